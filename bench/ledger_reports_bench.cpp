@@ -7,7 +7,12 @@
 //   bench_ledger_reports_bench <folder>              make if needed, time all, memory of each
 //   bench_ledger_reports_bench <folder> make         (re)make the book
 //   bench_ledger_reports_bench <folder> load <file>  (re)make the company from an outside book
-//   bench_ledger_reports_bench <folder> time [runs] [report]  time every report, or one
+//   bench_ledger_reports_bench <folder> time [runs] [report]  time every report, or one; the
+//                                                     cash book and the month turnovers of one
+//                                                     account and of all beside their floor (plain
+//                                                     statements of the lines they read), by wall
+//                                                     and processor time, their figures checked:
+//                                                     a difference ends the run with exit code 3
 //   bench_ledger_reports_bench <folder> mem <report> peak memory of one report
 //   bench_ledger_reports_bench <folder> digest       a digest of the month turnover rows (all
 //                                                     accounts, one, by correspondents) and of
@@ -74,6 +79,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
+#include <ctime>
+#include <functional>
 #include <string_view>
 #include <tuple>
 #include <vector>
@@ -500,6 +507,28 @@ qint64 runUserReport(const Book &b, bool byDepartment) {
     return tax::userreports::ComputeUserReport(b.data(), p, userReportLines(), {}).size();
 }
 
+// The cash book of the cash account over the period.
+ledger::CashBookParams cashParams(const Book &b, const char *first = "2024.01.01", const char *last = "2024.12.31") {
+    ledger::CashBookParams p;
+    p.dataFolder = b.data();
+    p.workFolder = b.work();
+    p.firstDate = QString::fromLatin1(first);
+    p.lastDate = QString::fromLatin1(last);
+    p.cashAccount = QString::fromLatin1(kCashAccount);
+    return p;
+}
+
+// The month turnover of the year, of the accounts (all when empty).
+ledger::MonthTurnoverParams turnoverParams(const Book &b, const QString &accounts) {
+    ledger::MonthTurnoverParams p;
+    p.dataFolder = b.data();
+    p.workFolder = b.work();
+    p.firstDate = QStringLiteral("2024.01.01");
+    p.lastDate = QStringLiteral("2024.12.31");
+    p.accountRange = accounts;
+    return p;
+}
+
 // Runs one report; returns the number of rows it made.
 qint64 runReport(const Book &b, const QString &report) {
     if (report == QLatin1String("ledger"))
@@ -527,23 +556,12 @@ qint64 runReport(const Book &b, const QString &report) {
     if (report == QLatin1String("groups-dept"))
         return ledger::BuildGroupTurnover(groupParams(b, ledger::TurnoverGrouping::Department)).rows.size();
     if (report == QLatin1String("months") || report == QLatin1String("months-one")) {
-        ledger::MonthTurnoverParams p;
-        p.dataFolder = b.data();
-        p.workFolder = b.work();
-        p.firstDate = QStringLiteral("2024.01.01");
-        p.lastDate = QStringLiteral("2024.12.31");
-        if (report == QLatin1String("months-one")) p.accountRange = QString::fromLatin1(kOneAccount);
-        ledger::MonthTurnoverReport r(p);
+        ledger::MonthTurnoverReport r(
+            turnoverParams(b, report == QLatin1String("months-one") ? QString::fromLatin1(kOneAccount) : QString()));
         return qint64(r.build().rows.size());
     }
     if (report == QLatin1String("cash")) {
-        ledger::CashBookParams p;
-        p.dataFolder = b.data();
-        p.workFolder = b.work();
-        p.firstDate = QStringLiteral("2024.01.01");
-        p.lastDate = QStringLiteral("2024.12.31");
-        p.cashAccount = QString::fromLatin1(kCashAccount);
-        ledger::CashBookReport r(p);
+        ledger::CashBookReport r(cashParams(b));
         return qint64(r.build().rows.size());
     }
     if (report == QLatin1String("closing") || report == QLatin1String("closing-dims"))
@@ -554,86 +572,230 @@ qint64 runReport(const Book &b, const QString &report) {
     return -1;
 }
 
-// The cash account's lines of the year summed per operation and side.
-qint64 rawCashGroups(const Book &b) {
-    const QString buh2 = db::Folder::sqlName(b.data(), QStringLiteral("buh2.db"));
-    db::Query q(b.data());
-    q.prepare(QStringLiteral("SELECT Dtip, Dnum, Sapoz, sum(Suma) FROM %1 WHERE %2 = :a AND %3 <= :last "
-                             "GROUP BY Dtip, Dnum, Sapoz")
-                  .arg(buh2, ledger::indexedColumn(b.data(), QStringLiteral("buh2.db"), QStringLiteral("Bsask")),
-                       ledger::indexedColumn(b.data(), QStringLiteral("buh2.db"), QStringLiteral("Rdata"))));
-    q.bind(QStringLiteral(":a"), QString::fromLatin1(kCashAccount));
-    q.bind(QStringLiteral(":last"), QStringLiteral("2024.12.31"));
-    q.exec();
-    qint64 n = 0;
-    double sum = 0;
-    for (; !q.eof(); q.next()) {
-        ++n;
-        sum += q.value(3).toDouble();
+// The floors read every value they fetch into this.
+volatile qint64 g_sink = 0;
+
+// What a report and its floor must agree on: named sums, to the cent.
+struct Figures {
+    qint64 rows = 0;
+    std::vector<std::pair<const char *, double>> sums;
+};
+
+// The names and sums that differ by a cent or more; empty when they agree.
+QStringList differences(const Figures &report, const Figures &floor) {
+    QStringList out;
+    for (const auto &[name, value] : report.sums) {
+        const auto it = std::find_if(floor.sums.begin(), floor.sums.end(),
+                                     [name = name](const auto &r) { return std::string_view(r.first) == name; });
+        if (it == floor.sums.end() || std::fabs(it->second - value) >= 0.005)
+            out << QStringLiteral("%1 %2, floor %3")
+                       .arg(QString::fromLatin1(name), QString::number(value, 'f', 2),
+                            it == floor.sums.end() ? QStringLiteral("-") : QString::number(it->second, 'f', 2));
     }
-    return sum == 0 ? -n : n;
+    return out;
 }
 
-// The lines the one-account turnover pairs: every line of the operations
-// with a line on the account up to the year's end, summed per operation,
-// side and account.
-qint64 rawOneAccountLines(const Book &b) {
-    const QString buh2 = db::Folder::sqlName(b.data(), QStringLiteral("buh2.db"));
-    const auto key = [&](const char *field) {
-        return ledger::indexedColumn(b.data(), QStringLiteral("buh2.db"), QString::fromLatin1(field));
-    };
-    db::Query q(b.data());
-    q.prepare(QStringLiteral("SELECT l.Dtip, l.Dnum, l.Sapoz, l.Bsask, sum(l.Suma) FROM (SELECT DISTINCT Dtip AS t, Dnum AS n "
-                             "FROM %1 WHERE %2 = :a AND %3 <= :last) o CROSS JOIN %1 l ON l.%4 = +o.t AND l.%5 = +o.n "
-                             "GROUP BY l.Dtip, l.Dnum, l.Sapoz, l.Bsask")
-                  .arg(buh2, key("Bsask"), key("Rdata"), key("Dtip"), key("Dnum")));
-    q.bind(QStringLiteral(":a"), QString::fromLatin1(kOneAccount));
-    q.bind(QStringLiteral(":last"), QStringLiteral("2024.12.31"));
-    q.exec();
-    qint64 n = 0;
-    double sum = 0;
-    for (; !q.eof(); q.next()) {
-        ++n;
-        sum += q.value(4).toDouble();
-    }
-    return sum == 0 ? -n : n;
+// The cash book of the year: its opening balance and its receipts and
+// expenses.
+Figures cashBookFigures(const Book &b) {
+    const ledger::CashBookResult r = ledger::CashBookReport(cashParams(b)).build();
+    return {qint64(r.rows.size()), {{"opening", r.opening}, {"receipts", r.receipts}, {"expenses", r.expenses}}};
 }
 
-// Every line the cash book reads: the cash account's lines up to the year's
-// end and all lines of the year's operations with a cash line, with their
-// headers, summed per operation, side and account.
-qint64 rawCashBookLines(const Book &b) {
+// The floor of the cash book: plain statements of every line it reads, each
+// column it uses read once per row: the cash account's lines up to the
+// year's end in their date order, and all lines of the year's operations
+// with a cash line (the operations found on the account's index alone), with
+// their headers; the opening balance (with the openings of dklik.db) and the
+// year's cash receipts and expenses from the cash lines.
+Figures cashBookFloor(const Book &b) {
     const QString buh2 = db::Folder::sqlName(b.data(), QStringLiteral("buh2.db"));
     const QString buh1 = db::Folder::sqlName(b.data(), QStringLiteral("Buh1.db"));
     const auto key = [&](const char *table, const char *field) {
         return ledger::indexedColumn(b.data(), QString::fromLatin1(table), QString::fromLatin1(field));
     };
-    qint64 n = 0;
-    double sum = 0;
+    Figures f;
+    double opening = 0, receipts = 0, expenses = 0;
     db::Query q(b.data());
-    q.prepare(QStringLiteral("SELECT Dtip, Dnum, Sapoz, sum(Suma) FROM %1 WHERE %2 = :a AND %3 <= :last "
-                             "GROUP BY Dtip, Dnum, Sapoz")
+    q.prepare(QStringLiteral("SELECT sum(ifnull(Dsuma, 0) - ifnull(Ksuma, 0)) FROM %1 WHERE %2 = :a AND %3 <= :first")
+                  .arg(db::Folder::sqlName(b.data(), QStringLiteral("dklik.db")), key("dklik.db", "Bsask"),
+                       key("dklik.db", "Pldata")));
+    q.bind(QStringLiteral(":a"), QString::fromLatin1(kCashAccount));
+    q.bind(QStringLiteral(":first"), QStringLiteral("2024.01.01"));
+    q.exec();
+    if (!q.eof()) opening = q.value(0).toDouble();
+    q.prepare(QStringLiteral("SELECT Dtip, Dnum, Sapoz, Suma, Rdata FROM %1 WHERE %2 = :a AND %3 <= :last ORDER BY %2, %3, _rid")
                   .arg(buh2, key("buh2.db", "Bsask"), key("buh2.db", "Rdata")));
     q.bind(QStringLiteral(":a"), QString::fromLatin1(kCashAccount));
     q.bind(QStringLiteral(":last"), QStringLiteral("2024.12.31"));
+    qint64 operations = 0;
     for (q.exec(); !q.eof(); q.next()) {
-        ++n;
-        sum += q.value(3).toDouble();
+        ++f.rows;
+        operations += q.integer(0) + q.integer(1);
+        const bool receipt = q.integer(2) == 1;
+        const double amount = q.real(3);
+        if (q.utf8(4) < QByteArrayView("2024.01.01"))
+            opening += receipt ? amount : -amount;
+        else
+            (receipt ? receipts : expenses) += amount;
     }
-    q.prepare(QStringLiteral("SELECT l.Dtip, l.Dnum, l.Sapoz, l.Bsask, sum(l.Suma), max(h.Dokumentas) FROM "
-                             "(SELECT DISTINCT Dtip AS t, Dnum AS n FROM %1 WHERE %2 = :a AND %3 >= :first AND %3 <= :last) o "
-                             "LEFT JOIN %4 h ON h.%5 = +o.t AND h.%6 = +o.n CROSS JOIN %1 l ON l.%7 = +o.t AND l.%8 = +o.n "
-                             "GROUP BY l.Dtip, l.Dnum, l.Sapoz, l.Bsask")
+    q.prepare(QStringLiteral("SELECT l.Sapoz, l.Bsask, l.Suma, l._rid, h._rid, h.Dokumentas, h.Koment FROM "
+                             "(SELECT DISTINCT %7 AS t, %8 AS n FROM %1 WHERE %2 = :a AND %3 >= :first AND %3 <= :last) o "
+                             "LEFT JOIN %4 h ON h.%5 = +o.t AND h.%6 = +o.n CROSS JOIN %1 l ON l.%7 = +o.t AND l.%8 = +o.n")
                   .arg(buh2, key("buh2.db", "Bsask"), key("buh2.db", "Rdata"), buh1, key("Buh1.db", "Dtip"),
                        key("Buh1.db", "Dnum"), key("buh2.db", "Dtip"), key("buh2.db", "Dnum")));
     q.bind(QStringLiteral(":a"), QString::fromLatin1(kCashAccount));
     q.bind(QStringLiteral(":first"), QStringLiteral("2024.01.01"));
     q.bind(QStringLiteral(":last"), QStringLiteral("2024.12.31"));
+    qint64 bytes = 0;
     for (q.exec(); !q.eof(); q.next()) {
-        ++n;
-        sum += q.value(4).toDouble();
+        ++f.rows;
+        bytes += q.integer(0) + q.utf8(1).size() + qint64(q.real(2)) + q.integer(3) + q.integer(4) + q.utf8(5).size() +
+                 q.utf8(6).size();
     }
-    return sum == 0 ? -n : n;
+    g_sink = operations + bytes;
+    f.sums = {{"opening", opening}, {"receipts", receipts}, {"expenses", expenses}};
+    return f;
+}
+
+// The month turnover of the year, of one account or all: the debit and
+// credit turnovers of its accounts' total rows.
+Figures turnoverFigures(const Book &b, const QString &accounts) {
+    ledger::MonthTurnoverReport r(turnoverParams(b, accounts));
+    const std::vector<ledger::MonthTurnoverRow> rows = r.build().rows;
+    double debit = 0, credit = 0;
+    for (const ledger::MonthTurnoverRow &x : rows)
+        if (x.Turinys.startsWith(QStringLiteral("Iš viso:"))) {
+            debit += x.DSuma.value_or(0);
+            credit += x.KSuma.value_or(0);
+        }
+    return {qint64(rows.size()), {{"debit", debit}, {"credit", credit}}};
+}
+
+// The floor of the month turnover: a plain statement of the lines it
+// pairs, each column the pairing uses read once per row, in the order it
+// needs them; the year's lines on the accounts by side (the book's lines
+// name their counterparts in their texts, so the pairing keeps each amount).
+// Of one account: every line of the operations with a line on it up to the
+// year's end (the operations found on the account's index alone; the report
+// also looks for texts naming the account, the floor does not); of all
+// accounts: every line in the order of the operations.
+Figures turnoverFloor(const Book &b, const QString &account) {
+    const QString buh2 = db::Folder::sqlName(b.data(), QStringLiteral("buh2.db"));
+    const auto key = [&](const char *field) {
+        return ledger::indexedColumn(b.data(), QStringLiteral("buh2.db"), QString::fromLatin1(field));
+    };
+    const QString columns = QStringLiteral("l.Dtip, l.Dnum, l.Sapoz, l.Bsask, l.Tekstas, l.Suma, l.Pkodas, l.Projekt, "
+                                           "l.Objekt, l.Rdata, l._rid");
+    db::Query q(b.data());
+    if (account.isEmpty()) {
+        q.prepare(QStringLiteral("SELECT %1 FROM %2 l ORDER BY l.%3, l.%4").arg(columns, buh2, key("Dtip"), key("Dnum")));
+    } else {
+        q.prepare(QStringLiteral("SELECT %1 FROM (SELECT DISTINCT %5 AS t, %6 AS n FROM %2 WHERE %3 = :a AND %4 <= :last) o "
+                                 "CROSS JOIN %2 l ON l.%5 = +o.t AND l.%6 = +o.n")
+                      .arg(columns, buh2, key("Bsask"), key("Rdata"), key("Dtip"), key("Dnum")));
+        q.bind(QStringLiteral(":a"), account);
+        q.bind(QStringLiteral(":last"), QStringLiteral("2024.12.31"));
+    }
+    Figures f;
+    double debit = 0, credit = 0;
+    qint64 read = 0;
+    const QByteArray wanted = account.toUtf8();
+    for (q.exec(); !q.eof(); q.next()) {
+        ++f.rows;
+        read += q.integer(0) + q.integer(1) + q.utf8(4).size() + q.integer(6) + q.utf8(7).size() + q.utf8(8).size() +
+                q.integer(10);
+        const QByteArrayView bsask = q.utf8(3);
+        if (q.utf8(9) > QByteArrayView("2024.12.31") || (!account.isEmpty() && bsask != wanted)) continue;
+        (q.integer(2) == 1 ? debit : credit) += q.real(5);
+    }
+    g_sink = read;
+    f.sums = {{"debit", debit}, {"credit", credit}};
+    return f;
+}
+
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Wall and processor seconds of each run, each sorted.
+struct Times {
+    std::vector<double> wall, cpu;
+    double medianWall() const { return wall[wall.size() / 2]; }
+    double medianCpu() const { return cpu[cpu.size() / 2]; }
+};
+
+void sortTimes(Times &t) {
+    std::sort(t.wall.begin(), t.wall.end());
+    std::sort(t.cpu.begin(), t.cpu.end());
+}
+
+// Adds the wall and processor seconds of one run of `run` to `t`.
+template <class Run>
+void timeRun(Times &t, Run &&run) {
+    QElapsedTimer wall;
+    const double cpu = cpuSeconds();
+    wall.start();
+    run();
+    t.wall.push_back(seconds(wall));
+    t.cpu.push_back(cpuSeconds() - cpu);
+}
+
+template <class Run>
+Times timeRuns(int runs, Run &&run) {
+    Times t;
+    for (int i = 0; i < runs; ++i) timeRun(t, run);
+    sortTimes(t);
+    return t;
+}
+
+// With TARVEL_BENCH_FAULT set, the floor reads the book with one line of
+// the account a cent more (in a transaction rolled back), so that the check
+// of the figures must fail.
+Figures withFault(const Book &b, const char *account, const std::function<Figures()> &ofFloor) {
+    if (!qEnvironmentVariableIsSet("TARVEL_BENCH_FAULT")) return ofFloor();
+    db::Transaction tx;
+    db::Query q(b.data());
+    q.prepare(QStringLiteral("UPDATE %1 SET Suma = Suma + 0.01 WHERE _rid = (SELECT min(_rid) FROM %1 WHERE %2 = :a)")
+                  .arg(db::Folder::sqlName(b.data(), QStringLiteral("buh2.db")),
+                       ledger::indexedColumn(b.data(), QStringLiteral("buh2.db"), QStringLiteral("Bsask"))));
+    q.bind(QStringLiteral(":a"), QString::fromLatin1(account));
+    q.exec();
+    const Figures f = ofFloor();
+    tx.rollback();
+    return f;
+}
+
+// A report beside its floor, run in turn in one process and timed by wall
+// and processor time; their figures must agree. False when they do not.
+bool reportBesideFloor(const Book &b, const char *report, const char *floorName, int runs,
+                       const std::function<Figures()> &ofReport, const std::function<Figures()> &ofFloor) {
+    Figures shown, floor;
+    Times reportTimes, floorTimes;
+    const char *account = std::string_view(report) == "months-one" ? kOneAccount : kCashAccount;
+    for (int i = 0; i < runs; ++i) {
+        timeRun(reportTimes, [&] { shown = ofReport(); });
+        timeRun(floorTimes, [&] { floor = withFault(b, account, ofFloor); });
+    }
+    sortTimes(reportTimes);
+    sortTimes(floorTimes);
+    std::printf("%-12s %10lld %10.3f %10.3f %10.3f\n", report, shown.rows, reportTimes.wall.front(),
+                reportTimes.medianWall(), reportTimes.medianCpu());
+    std::printf("%-12s %10lld %10.3f %10.3f %10.3f   (%s %.2fx the floor, processor %.2fx)\n", floorName, floor.rows,
+                floorTimes.wall.front(), floorTimes.medianWall(), floorTimes.medianCpu(), report,
+                reportTimes.medianWall() / floorTimes.medianWall(), reportTimes.medianCpu() / floorTimes.medianCpu());
+    const QStringList diff = differences(shown, floor);
+    if (!diff.isEmpty()) {
+        std::printf("%-12s figures differ: %s\n", report, qPrintable(diff.join(QStringLiteral("; "))));
+        return false;
+    }
+    QStringList sums;
+    for (const auto &[name, value] : shown.sums)
+        sums << QStringLiteral("%1 %2").arg(QString::fromLatin1(name)).arg(value, 0, 'f', 2);
+    std::printf("%-12s figures agree: %s\n", report, qPrintable(sums.join(QStringLiteral(", "))));
+    return true;
 }
 
 int timeReports(const Book &b, int runs, const QString &only = QString()) {
@@ -644,57 +806,44 @@ int timeReports(const Book &b, int runs, const QString &only = QString()) {
     double load[3] = {0, 0, 0};
     if (getloadavg(load, 3) == 3)
         std::printf("load average %.2f %.2f %.2f, %d runs each\n", load[0], load[1], load[2], runs);
-    std::printf("%-12s %10s %10s %10s\n", "report", "rows", "best s", "median s");
+    std::printf("%-12s %10s %10s %10s %10s\n", "report", "rows", "best s", "median s", "processor");
+    int rc = 0;
     for (const char *report : kReports) {
         if (!only.isEmpty() && only != QLatin1String(report))
             continue;
-        std::vector<double> times;
+        const std::string_view name(report);
+        // The cash book and the month turnovers beside the plain SQL of the
+        // lines they read, by processor time too, their figures checked.
+        if (name == "cash" || name == "months-one" || name == "months") {
+            const bool agree =
+                name == "cash"
+                    ? reportBesideFloor(b, report, "cash-floor", runs, [&] { return cashBookFigures(b); },
+                                      [&] { return cashBookFloor(b); })
+                : name == "months-one"
+                    ? reportBesideFloor(b, report, "one-floor", runs,
+                                      [&] { return turnoverFigures(b, QString::fromLatin1(kOneAccount)); },
+                                      [&] { return turnoverFloor(b, QString::fromLatin1(kOneAccount)); })
+                    : reportBesideFloor(b, report, "all-floor", runs, [&] { return turnoverFigures(b, QString()); },
+                                      [&] { return turnoverFloor(b, QString()); });
+            if (!agree) rc = 3;
+            std::fflush(stdout);
+            continue;
+        }
         qint64 rows = 0;
-        for (int i = 0; i < runs; ++i) {
-            QElapsedTimer t;
-            t.start();
-            rows = runReport(b, QString::fromLatin1(report));
-            times.push_back(seconds(t));
-        }
-        std::sort(times.begin(), times.end());
-        std::printf("%-12s %10lld %10.3f %10.3f\n", report, rows, times.front(), times[times.size() / 2]);
-        const bool accumulation = report == std::string_view("accumulation");
-        const bool oneAccount = report == std::string_view("months-one");
-        if (report == std::string_view("cash") || accumulation || oneAccount) {
+        const Times times = timeRuns(runs, [&] { rows = runReport(b, QString::fromLatin1(report)); });
+        std::printf("%-12s %10lld %10.3f %10.3f %10.3f\n", report, rows, times.wall.front(), times.medianWall(),
+                    times.medianCpu());
+        if (name == "accumulation") {
             // The raw reference: a plain GROUP BY over the lines read, on an index.
-            std::vector<double> raw;
             qint64 groups = 0;
-            for (int i = 0; i < runs; ++i) {
-                QElapsedTimer t;
-                t.start();
-                groups = accumulation ? rawAccumulation(b) : oneAccount ? rawOneAccountLines(b) : rawCashGroups(b);
-                raw.push_back(seconds(t));
-            }
-            std::sort(raw.begin(), raw.end());
-            const double median = raw[raw.size() / 2];
-            std::printf("%-12s %10lld %10.3f %10.3f   (%s %.2fx raw)\n",
-                        accumulation ? "accum-raw" : oneAccount ? "one-raw" : "cash-raw", groups, raw.front(), median,
-                        report, times[times.size() / 2] / median);
-        }
-        if (report == std::string_view("cash")) {
-            // And every line the report reads: its own lines and those of
-            // the cash operations, with the headers.
-            std::vector<double> raw;
-            qint64 groups = 0;
-            for (int i = 0; i < runs; ++i) {
-                QElapsedTimer t;
-                t.start();
-                groups = rawCashBookLines(b);
-                raw.push_back(seconds(t));
-            }
-            std::sort(raw.begin(), raw.end());
-            const double median = raw[raw.size() / 2];
-            std::printf("%-12s %10lld %10.3f %10.3f   (%s %.2fx raw)\n", "cash-all-raw", groups, raw.front(), median,
-                        report, times[times.size() / 2] / median);
+            const Times raw = timeRuns(runs, [&] { groups = rawAccumulation(b); });
+            std::printf("%-12s %10lld %10.3f %10.3f %10.3f   (%s %.2fx raw, processor %.2fx)\n", "accum-raw", groups,
+                        raw.wall.front(), raw.medianWall(), raw.medianCpu(), report,
+                        times.medianWall() / raw.medianWall(), times.medianCpu() / raw.medianCpu());
         }
         std::fflush(stdout);
     }
-    return 0;
+    return rc;
 }
 
 // Every row of the month turnover, amounts to the last bit.
@@ -707,12 +856,7 @@ int monthDigests(const Book &b) {
     } runs[] = {{"months", "", false}, {"months-one", kOneAccount, false}, {"months-corr", "", true},
                 {"months-one-corr", kOneAccount, true}};
     for (const auto &run : runs) {
-        ledger::MonthTurnoverParams p;
-        p.dataFolder = b.data();
-        p.workFolder = b.work();
-        p.firstDate = QStringLiteral("2024.01.01");
-        p.lastDate = QStringLiteral("2024.12.31");
-        p.accountRange = QString::fromLatin1(run.accounts);
+        ledger::MonthTurnoverParams p = turnoverParams(b, QString::fromLatin1(run.accounts));
         p.byCorrespondents = run.byCorrespondents;
         ledger::MonthTurnoverReport r(p);
         const std::vector<ledger::MonthTurnoverRow> rows = r.build().rows;
@@ -730,13 +874,7 @@ int monthDigests(const Book &b) {
     // The cash book of the year and of a month (an opening balance before it).
     for (const auto &[name, first, last] : {std::tuple{"cash", "2024.01.01", "2024.12.31"},
                                             std::tuple{"cash-june", "2024.06.01", "2024.06.30"}}) {
-        ledger::CashBookParams p;
-        p.dataFolder = b.data();
-        p.workFolder = b.work();
-        p.firstDate = QString::fromLatin1(first);
-        p.lastDate = QString::fromLatin1(last);
-        p.cashAccount = QString::fromLatin1(kCashAccount);
-        const ledger::CashBookResult r = ledger::CashBookReport(p).build();
+        const ledger::CashBookResult r = ledger::CashBookReport(cashParams(b, first, last)).build();
         QCryptographicHash h(QCryptographicHash::Sha1);
         auto amount = [](const std::optional<double> &v) {
             return v ? QString::number(*v, 'g', 17) : QStringLiteral("-");

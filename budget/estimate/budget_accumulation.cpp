@@ -163,13 +163,14 @@ bool hasRows(const QString &folder, const QString &month, const QList<int> &kind
 const QList<int> kUserReportKinds{kEstimate, kFinancing, kCashExpenses, kActualExpenses};
 const QList<int> kCreditorKinds{kCreditorDebt};
 
-// The message also says where the definitions are named: no window of the
-// budget module sets them.
+// The message also says where the reports are made and how they are named
+// for the budget (within the 255 characters of a coded message): no window
+// sets the keys (budget/README.md, step by step).
 core::Ask noDefinition() {
     return core::Ask::refusal(
-        0, QStringLiteral("Nenurodyta vartotojo ataskaita! Ją nurodo įmonės nustatymų failo (.pdb) skyriaus "
-                          "[VartAtaskSamata] raktai E1–E5: ten įrašomi bylų kodai iš Didžiosios knygos meniu "
-                          "„Ataskaitos“ → „Vartotojo ataskaitos“ sąrašo."));
+        0, QStringLiteral("Nenurodyta vartotojo ataskaita! Vartotojo ataskaitos apibrėžiamos Didžiosios knygos "
+                          "meniu „Žodynai“ → „Vartotojo ataskaitų apibrėžimas“. Sąmatai jos nurodomos įmonės .pdb "
+                          "failo skyriuje [VartAtaskSamata] raktais E1–E5, pvz. E1=Atask1.db (bylos kodas 1)."));
 }
 
 // The user-report mode over the definitions that exist.

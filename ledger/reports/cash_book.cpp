@@ -47,6 +47,70 @@ QString normalizeWagesText(const QString &typed) {
 
 CashBookReport::CashBookReport(CashBookParams params) : p_(std::move(params)) {}
 
+namespace {
+
+// The columns of a row as SQLite keeps them, each read as the QVariant of
+// the column would read it.
+class CashQueryRow {
+public:
+    CashQueryRow(const db::Query &q, int count) : q_(q), v_(size_t(count)) {}
+    void read() { q_.values(0, int(v_.size()), v_.data()); }
+    bool null(int i) const { return v_[size_t(i)].kind == db::Query::Kind::Null; }
+    int integer(int i) const {
+        const db::Query::Value &v = v_[size_t(i)];
+        if (v.kind == db::Query::Kind::Integer) return int(v.integer);
+        return v.kind == db::Query::Kind::Null ? 0 : q_.value(i).toInt();
+    }
+    qint64 integer64(int i) const {
+        const db::Query::Value &v = v_[size_t(i)];
+        if (v.kind == db::Query::Kind::Integer) return v.integer;
+        return v.kind == db::Query::Kind::Null ? 0 : q_.value(i).toLongLong();
+    }
+    double real(int i) const {
+        const db::Query::Value &v = v_[size_t(i)];
+        if (v.kind == db::Query::Kind::Integer || v.kind == db::Query::Kind::Real) return v.real;
+        return v.kind == db::Query::Kind::Null ? 0 : q_.value(i).toDouble();
+    }
+    // A text's bytes (empty for none); valid until the next row.
+    QByteArrayView text(int i) {
+        const db::Query::Value &v = v_[size_t(i)];
+        if (v.kind == db::Query::Kind::Text || v.kind == db::Query::Kind::Blob) return v.utf8;
+        if (v.kind == db::Query::Kind::Null) return {};
+        held_ = q_.value(i).toString().toUtf8();
+        return held_;
+    }
+
+private:
+    const db::Query &q_;
+    std::vector<db::Query::Value> v_;
+    QByteArray held_;
+};
+
+bool beyondAscii(QByteArrayView b) {
+    for (char c : b)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return true;
+    return false;
+}
+
+// a < b as the texts compare (the bytes alone where both are ASCII).
+bool dateTextLess(QByteArrayView a, const QByteArray &b) {
+    if (!beyondAscii(a) && !beyondAscii(b))
+        return a < QByteArrayView(b);
+    return QString::fromUtf8(a) < QString::fromUtf8(b);
+}
+
+// SQL's trim(): the blanks at both ends dropped (only blanks).
+QString sqlTrimmed(QByteArrayView b) {
+    while (!b.isEmpty() && b.front() == ' ')
+        b = b.sliced(1);
+    while (!b.isEmpty() && b.back() == ' ')
+        b.chop(1);
+    return QString::fromUtf8(b);
+}
+
+}  // namespace
+
 CashBookResult CashBookReport::build(WorkProgress *progress) {
     CashBookResult result;
     WorkProgressScope walk(progress, QString::fromUtf8(kReportBusyCaption), 0);
@@ -55,14 +119,19 @@ CashBookResult CashBookReport::build(WorkProgress *progress) {
     const QString buh2 = db::Folder::sqlName(data, ddf::buh2::table_);
     const QString kBsask = indexedColumn(data, ddf::buh2::table_, ddf::buh2::Bsask);
     const QString kRdata = indexedColumn(data, ddf::buh2::table_, ddf::buh2::Rdata);
+    const QString kDtip = indexedColumn(data, ddf::buh2::table_, ddf::buh2::Dtip);
+    const QString kDnum = indexedColumn(data, ddf::buh2::table_, ddf::buh2::Dnum);
+    const QByteArray firstDate = p_.firstDate.toUtf8();
 
-    // ---- collecting: the cash account's lines up to the last date
-    using OpSide = std::tuple<int, int, int>;
+    // ---- collecting: the cash account's lines up to the last date, in the
+    // order of their date; each operation's side sums its lines in that
+    // order and is dated by its first.
     struct Cash {
-        double sum = 0;
-        QString date;
+        int dtip, dnum, side;
+        double amount;
+        QByteArray date;
     };
-    std::map<OpSide, Cash> cash;
+    std::vector<Cash> cashLines;
     {
         db::Query q(data);
         q.prepare(QStringLiteral("SELECT Dtip, Dnum, Sapoz, Suma, Rdata FROM %1 WHERE %2 = :a AND %3 <= :last "
@@ -72,24 +141,46 @@ CashBookResult CashBookReport::build(WorkProgress *progress) {
         q.bind(QStringLiteral(":last"), p_.lastDate);
         q.exec();
         qint64 n = 0;
+        CashQueryRow row(q, 5);
+        QByteArray lineDate;  // lines of a day share their date's bytes
+        bool dated = false;
         for (; !q.eof(); q.next()) {
             if (walk.stepAndCancelled(++n)) {
                 result.cancelled = true;
                 break;
             }
-            const bool receipt = q.value(2).toInt() == 1;
-            const double amount = q.value(3).toDouble();
-            const QString date = q.value(4).toString();
-            if (date < p_.firstDate) {
+            row.read();
+            const bool receipt = row.integer(2) == 1;
+            const double amount = row.real(3);
+            const QByteArrayView date = row.text(4);
+            if (dateTextLess(date, firstDate)) {
                 result.opening += receipt ? amount : -amount;
                 continue;
             }
-            Cash &c = cash[{q.value(0).toInt(), q.value(1).toInt(), receipt ? 1 : 2}];
-            if (c.date.isEmpty())
-                c.date = date;
-            c.sum += amount;
+            if (!dated || date != QByteArrayView(lineDate)) {
+                lineDate = date.toByteArray();
+                dated = true;
+            }
+            cashLines.push_back({row.integer(0), row.integer(1), receipt ? 1 : 2, amount, lineDate});
         }
     }
+    // One entry per operation and side, in key order: the lines of a key in
+    // the order read (their sum is added in that order), dated by the first.
+    std::stable_sort(cashLines.begin(), cashLines.end(), [](const Cash &x, const Cash &y) {
+        return std::tie(x.dtip, x.dnum, x.side) < std::tie(y.dtip, y.dnum, y.side);
+    });
+    struct Entry {
+        int dtip, dnum, side;
+        double sum;
+        QByteArray date;
+    };
+    std::vector<Entry> cash;
+    for (const Cash &c : cashLines) {
+        if (cash.empty() || cash.back().dtip != c.dtip || cash.back().dnum != c.dnum || cash.back().side != c.side)
+            cash.push_back({c.dtip, c.dnum, c.side, 0.0, c.date});
+        cash.back().sum += c.amount;
+    }
+    cashLines = {};
     {
         db::Query q(data);
         q.prepare(QStringLiteral("SELECT sum(ifnull(Dsuma, 0) - ifnull(Ksuma, 0)) FROM %1 WHERE %2 = :a AND %3 <= :first")
@@ -103,97 +194,119 @@ CashBookResult CashBookReport::build(WorkProgress *progress) {
             result.opening += q.value(0).toDouble();
     }
     // ---- each operation's reference, comment and lines, one statement over
-    // the operations of the period's cash lines; listed in the order of the
-    // date, receipts before expenses, the reference as a right-aligned text
-    // (none before any), then the operation.
+    // the operations of the period's cash lines (found on the account's index
+    // alone: Dtip and Dnum are never empty, so their key columns are their
+    // values); an operation's lines come together. Listed in the order of
+    // the date, receipts before expenses, the reference as a right-aligned
+    // text (none before any), then the operation.
     struct Line {
         qint64 rid;
         bool debit;
-        QString account;
+        qsizetype account, accountSize;  // the account's bytes in `accounts`
         double amount;
     };
     struct Operation {
-        bool hasHeader = false;
+        int dtip, dnum;
+        bool hasHeader;
         QString reference, comment;
-        std::vector<Line> lines;
+        qsizetype first, end;  // its lines in `lines`, in line order
     };
-    std::map<std::pair<int, int>, Operation> operations;
+    std::vector<Operation> operations;
+    std::vector<Line> lines;
+    QByteArray accounts;
     if (!cash.empty()) {
         db::Query q(data);
         const QString buh1 = db::Folder::sqlName(data, ddf::Buh1::table_);
-        q.prepare(QStringLiteral("SELECT c.Dtip, c.Dnum, h._rid IS NOT NULL, trim(ifnull(h.Dokumentas, '')), "
-                                 "ifnull(h.Koment, ''), l.Sapoz, ifnull(l.Bsask, ''), l.Suma, l._rid "
-                                 "FROM (SELECT DISTINCT ifnull(Dtip, 0) AS Dtip, ifnull(Dnum, 0) AS Dnum FROM %1 "
+        q.prepare(QStringLiteral("SELECT c.Dtip, c.Dnum, h._rid, h.Dokumentas, h.Koment, l.Sapoz, l.Bsask, l.Suma, l._rid "
+                                 "FROM (SELECT DISTINCT %7 AS Dtip, %8 AS Dnum FROM %1 "
                                  "WHERE %2 = :a AND %3 >= :first AND %3 <= :last) c "
                                  "LEFT JOIN %4 h ON h.%5 = +c.Dtip AND h.%6 = +c.Dnum "
                                  "CROSS JOIN %1 l ON l.%7 = +c.Dtip AND l.%8 = +c.Dnum")
                       .arg(buh2, kBsask, kRdata, buh1, indexedColumn(data, ddf::Buh1::table_, ddf::Buh1::Dtip),
-                           indexedColumn(data, ddf::Buh1::table_, ddf::Buh1::Dnum),
-                           indexedColumn(data, ddf::buh2::table_, ddf::buh2::Dtip),
-                           indexedColumn(data, ddf::buh2::table_, ddf::buh2::Dnum)));
+                           indexedColumn(data, ddf::Buh1::table_, ddf::Buh1::Dnum), kDtip, kDnum));
         q.bind(QStringLiteral(":a"), account);
         q.bind(QStringLiteral(":first"), p_.firstDate);
         q.bind(QStringLiteral(":last"), p_.lastDate);
         q.exec();
+        CashQueryRow row(q, 9);
+        lines.reserve(cash.size() * 4);
         for (; !q.eof(); q.next()) {
-            Operation &op = operations[{q.value(0).toInt(), q.value(1).toInt()}];
-            if (op.lines.empty()) {
-                op.hasHeader = q.value(2).toBool();
-                op.reference = q.value(3).toString();
-                op.comment = q.value(4).toString().trimmed().left(50);
+            row.read();
+            const int dtip = row.integer(0), dnum = row.integer(1);
+            // The header's texts once per operation.
+            if (operations.empty() || operations.back().dtip != dtip || operations.back().dnum != dnum) {
+                if (!operations.empty())
+                    operations.back().end = qsizetype(lines.size());
+                operations.push_back({dtip, dnum, !row.null(2), sqlTrimmed(row.text(3)),
+                                      QString::fromUtf8(row.text(4)).trimmed().left(50), qsizetype(lines.size()), 0});
             }
-            op.lines.push_back({q.value(8).toLongLong(), q.value(5).toInt() == 1, q.value(6).toString().trimmed(),
-                                q.value(7).toDouble()});
+            const QByteArrayView a = row.text(6);
+            lines.push_back({row.integer64(8), row.integer(5) == 1, accounts.size(), a.size(), row.real(7)});
+            accounts.append(a);
         }
+        if (!operations.empty())
+            operations.back().end = qsizetype(lines.size());
+        for (const Operation &op : operations)
+            std::sort(lines.begin() + op.first, lines.begin() + op.end,
+                      [](const Line &x, const Line &y) { return x.rid < y.rid; });
+        std::sort(operations.begin(), operations.end(), [](const Operation &x, const Operation &y) {
+            return std::tie(x.dtip, x.dnum) < std::tie(y.dtip, y.dnum);
+        });
     }
+    const auto accountOf = [&](const Line &l) {
+        return QString::fromUtf8(QByteArrayView(accounts).sliced(l.account, l.accountSize)).trimmed();
+    };
     struct Listed {
         QByteArray date, reference;
         int side;
         int nr;
-        const std::pair<const OpSide, Cash> *entry;
+        const Entry *entry;
         const Operation *op;
     };
     std::vector<Listed> listed;
     listed.reserve(cash.size());
     int nr = 0;
-    for (const auto &entry : cash) {
+    auto op = operations.cbegin();
+    for (const Entry &entry : cash) {
         ++nr;
-        auto it = operations.find({std::get<0>(entry.first), std::get<1>(entry.first)});
-        if (it == operations.end())
+        while (op != operations.cend() && std::tie(op->dtip, op->dnum) < std::tie(entry.dtip, entry.dnum))
+            ++op;
+        if (op == operations.cend() || op->dtip != entry.dtip || op->dnum != entry.dnum)
             continue;
-        const Operation &op = it->second;
         QByteArray reference;
-        if (op.hasHeader)
-            reference = QByteArray(std::max<qsizetype>(0, 8 - op.reference.size()), ' ') + op.reference.toUtf8();
-        listed.push_back({entry.second.date.toUtf8(), reference, std::get<2>(entry.first), nr, &entry, &op});
+        if (op->hasHeader)
+            reference = QByteArray(std::max<qsizetype>(0, 8 - op->reference.size()), ' ') + op->reference.toUtf8();
+        listed.push_back({entry.date, reference, entry.side, nr, &entry, &*op});
     }
     std::sort(listed.begin(), listed.end(), [](const Listed &a, const Listed &b) {
         return std::tie(a.date, a.side, a.reference, a.nr) < std::tie(b.date, b.side, b.reference, b.nr);
     });
 
     // ---- listing
+    result.rows.reserve(listed.size() + 4);
     result.rows.push_back({.text = QStringLiteral("Likutis pradžioje"), .receipt = result.opening});
+    std::vector<const Line *> debit, credit;
+    std::vector<std::pair<QString, double>> parts;
     for (const Listed &x : listed) {
-        const int dnum = std::get<1>(x.entry->first);
+        const int dnum = x.entry->dnum;
         const bool receipt = x.side == 1;
-        const double amount = x.entry->second.sum;
-        const QString &date = x.entry->second.date;
+        const double amount = x.entry->sum;
+        const QString date = QString::fromUtf8(x.entry->date);
         const QString &reference = x.op->reference;
-        std::vector<Line> lines = x.op->lines;
-        std::sort(lines.begin(), lines.end(), [](const Line &a, const Line &b) { return a.rid < b.rid; });
-        std::vector<const Line *> debit, credit;
-        for (const Line &l : lines)
-            (l.debit ? debit : credit).push_back(&l);
-        std::vector<std::pair<QString, double>> parts;
+        debit.clear();
+        credit.clear();
+        for (qsizetype i = x.op->first; i < x.op->end; ++i)
+            (lines[size_t(i)].debit ? debit : credit).push_back(&lines[size_t(i)]);
+        parts.clear();
         const std::vector<const Line *> &other = receipt ? credit : debit;
         const std::vector<const Line *> &own = receipt ? debit : credit;
         if (debit.size() >= 2 && credit.size() >= 2)
-            parts.push_back({other.empty() ? QString() : other.front()->account, amount});
+            parts.push_back({other.empty() ? QString() : accountOf(*other.front()), amount});
         else if (own.size() == 1)
             for (const Line *l : other)
-                parts.push_back({l->account, l->amount});
+                parts.push_back({accountOf(*l), l->amount});
         else
-            parts.push_back({other.empty() ? QString() : other.front()->account, amount});
+            parts.push_back({other.empty() ? QString() : accountOf(*other.front()), amount});
         if (parts.empty())
             parts.push_back({QString(), amount});
         bool first = true;

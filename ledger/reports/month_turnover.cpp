@@ -216,6 +216,20 @@ db::TableDef monthRowTableDef() {
     return def;
 }
 
+// A column of the row the walk reads (read once with Query::values): its
+// stored text (a null view for a value that is no text), and the QVariant
+// the column would give, for the rest.
+struct WalkCell {
+    const db::Query &q;
+    int column;
+    const db::Query::Value &v;
+    QByteArrayView text() const {
+        return v.kind == db::Query::Kind::Text || v.kind == db::Query::Kind::Blob ? v.utf8 : QByteArrayView();
+    }
+    bool null() const { return v.kind == db::Query::Kind::Null; }
+    QVariant value() const { return q.value(column); }
+};
+
 // The texts the walk meets, by number: accounts and the correspondents
 // written in line texts in one list, months in another; 0 is the empty
 // text. A line's fields become numbers as they are read, mostly without
@@ -259,19 +273,19 @@ public:
 
     // A line's account as stored: its trimmed text, looked up by the stored
     // bytes (a chart has few accounts).
-    int storedAccount(const db::Query &q, int column) {
-        const QByteArrayView b = q.utf8(column);
+    int storedAccount(const WalkCell &c) {
+        const QByteArrayView b = c.text();
         if (b.isNull())
-            return account(q.value(column).toString().trimmed());
+            return c.null() ? 0 : account(c.value().toString().trimmed());
         return cached(rawAccounts_, memos_[0], view(b), [&] { return account(QString::fromUtf8(b).trimmed()); });
     }
 
     // The correspondent a line's text names: its first ten letters after
     // trimming; 0 for a blank text.
-    int textAccount(const db::Query &q, int column) {
-        const QByteArrayView b = q.utf8(column);
+    int textAccount(const WalkCell &c) {
+        const QByteArrayView b = c.text();
         if (b.isNull())
-            return namedAccount(monthTextAccount(q.value(column).toString()));
+            return c.null() ? 0 : namedAccount(monthTextAccount(c.value().toString()));
         const QByteArrayView ascii = asciiTextAccount(b);
         if (ascii.data() == nullptr)  // beyond ASCII where it counts
             return namedAccount(monthTextAccount(QString::fromUtf8(b)));
@@ -287,18 +301,18 @@ public:
         int month = 0;
         bool inPeriod = true;
     };
-    LineDate date(const db::Query &q, int column, const QString &lastDate) {
-        const QByteArrayView b = q.utf8(column);
+    LineDate date(const WalkCell &c, const QString &lastDate) {
+        const QByteArrayView b = c.text();
         if (b.isNull())
-            return dateOf(q.value(column).toString(), lastDate);
+            return dateOf(c.null() ? QString() : c.value().toString(), lastDate);
         return cached(rawDates_, dateMemo_, view(b), [&] { return dateOf(QString::fromUtf8(b), lastDate); });
     }
 
     // A project (which 0) or object (1) code kept as text.
-    int code(const db::Query &q, int column, int which) {
-        const QByteArrayView b = q.utf8(column);
+    int code(const WalkCell &c, int which) {
+        const QByteArrayView b = c.text();
         if (b.isNull())
-            return monthIntOf(q.value(column));
+            return c.null() ? 0 : monthIntOf(c.value());
         return cached(rawCodes_, memos_[2 + which], view(b), [&] { return monthIntOf(QString::fromUtf8(b)); });
     }
 
@@ -670,15 +684,28 @@ MonthTurnoverResult MonthTurnoverReport::build(WorkProgress *progress) {
             // hiding the index.
             // The lines naming an account of the range in their text are
             // found through the index on the text when the range's ends
-            // begin with digits (account codes do).
+            // begin with digits (account codes do), one range of it per
+            // member of the union (the ranges OR-ed would look up each line).
+            // The operations come from the indexes alone, never from the
+            // lines themselves: Dtip and Dnum are never empty, so their key
+            // columns are their values, and the text's key column is the
+            // text (an empty one names no account). A text naming the range
+            // on a line after the last date brings in an operation that
+            // makes no record: its records of the range come from lines of
+            // the period.
             const db::SqlTable t(d.data, QString::fromLatin1(ddf::buh2::table_), QStringLiteral("x"));
-            const QString byText =
-                t.leadingDigits(QString::fromLatin1(ddf::buh2::Tekstas), d.accounts.from, d.accounts.to);
-            const QString ops = QStringLiteral("SELECT Dtip AS t, Dnum AS n FROM %1 WHERE %2 >= :lo AND %2 <= :hi "
-                                               "AND %3 <= :last UNION SELECT x.Dtip, x.Dnum FROM %4 WHERE %5trim(x.Tekstas) "
-                                               ">= :lo AND substr(trim(x.Tekstas), 1, 10) <= :hi AND x.Rdata <= :last")
-                                    .arg(buh2, kBsask, kRdata, t.from(),
-                                         byText.isEmpty() ? QString() : byText + QStringLiteral(" AND "));
+            QStringList byText =
+                t.leadingDigitsBlocks(QString::fromLatin1(ddf::buh2::Tekstas), d.accounts.from, d.accounts.to);
+            if (byText.isEmpty())
+                byText << QString();
+            const QString kTekstas = t.binaryKey(QString::fromLatin1(ddf::buh2::Tekstas));
+            QString ops = QStringLiteral("SELECT %1 AS t, %2 AS n FROM %3 WHERE %4 >= :lo AND %4 <= :hi AND %5 <= :last")
+                              .arg(kDtip, kDnum, buh2, kBsask, kRdata);
+            for (const QString &block : byText)
+                ops += QStringLiteral(" UNION SELECT x.%1, x.%2 FROM %3 WHERE %4trim(%5) >= :lo AND "
+                                      "substr(trim(%5), 1, 10) <= :hi")
+                           .arg(kDtip, kDnum, t.from(), block.isEmpty() ? QString() : block + QStringLiteral(" AND "),
+                                kTekstas);
             q.prepare(QStringLiteral("SELECT %1 1 FROM (%2) o CROSS JOIN %3 l ON l.%4 = +o.t AND l.%5 = +o.n")
                           .arg(columns, ops, buh2, kDtip, kDnum));
         }
@@ -711,13 +738,18 @@ MonthTurnoverResult MonthTurnoverReport::build(WorkProgress *progress) {
             debit.clear();
             credit.clear();
         };
-        // Integer fields as QVariant::toInt() reads them.
-        auto integerOf = [&q](int column) {
-            bool ok = false;
-            const qint64 v = q.integer(column, &ok);
-            return ok ? int(v) : q.value(column).toInt();
+        // The row's columns read at once; integer fields as QVariant::toInt()
+        // reads them.
+        db::Query::Value v[12];
+        const auto cell = [&](int column) { return WalkCell{q, column, v[column]}; };
+        const auto integerOf = [&](int column) {
+            const db::Query::Value &x = v[column];
+            if (x.kind == db::Query::Kind::Integer)
+                return int(x.integer);
+            return x.kind == db::Query::Kind::Null ? 0 : q.value(column).toInt();
         };
         for (; !q.eof(); q.next()) {
+            q.values(0, 2, v);
             const int t = integerOf(0), n = integerOf(1);
             if (t != curT || n != curN) {
                 pairCurrent();
@@ -728,20 +760,23 @@ MonthTurnoverResult MonthTurnoverReport::build(WorkProgress *progress) {
                     break;
                 }
             }
+            // The rest after the pairing of the operation before: a batch it
+            // writes would end the texts read before it.
+            q.values(2, 10, v + 2);
             WalkLine l;
-            l.account = texts.storedAccount(q, 3);
-            l.textAccount = texts.textAccount(q, 4);
-            bool real = false;
-            l.amount = q.real(5, &real);
-            if (!real)
-                l.amount = q.value(5).toDouble();
+            l.account = texts.storedAccount(cell(3));
+            l.textAccount = texts.textAccount(cell(4));
+            const db::Query::Value &amount = v[5];
+            l.amount = amount.kind == db::Query::Kind::Real || amount.kind == db::Query::Kind::Integer
+                           ? amount.real
+                           : q.value(5).toDouble();
             l.department = integerOf(6);
-            l.project = texts.code(q, 7, 0);
-            l.object = texts.code(q, 8, 1);
-            const MonthTexts::LineDate date = texts.date(q, 9, p_.lastDate);
+            l.project = texts.code(cell(7), 0);
+            l.object = texts.code(cell(8), 1);
+            const MonthTexts::LineDate date = texts.date(cell(9), p_.lastDate);
             l.month = date.month;
             l.inPeriod = date.inPeriod;
-            l.rid = q.integer(10);
+            l.rid = v[10].kind == db::Query::Kind::Integer ? v[10].integer : 0;
             (integerOf(2) == 1 ? debit : credit).push_back(l);
             if (integerOf(11) != 0)
                 curCounts = true;

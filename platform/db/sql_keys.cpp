@@ -108,10 +108,15 @@ QString SqlTable::in(const QString &name, const QString &subquery) const {
 }
 
 QString SqlTable::leadingDigits(const QString &name, const QString &lo, const QString &hi) const {
+    const QStringList blocks = leadingDigitsBlocks(name, lo, hi);
+    return blocks.isEmpty() ? QString() : u'(' + blocks.join(QStringLiteral(" OR ")) + u')';
+}
+
+QStringList SqlTable::leadingDigitsBlocks(const QString &name, const QString &lo, const QString &hi) const {
     const Key k = keyOf(name, false);
     const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
     if (k.pos < 0 || !k.noCase || lo.isEmpty() || hi.isEmpty() || !digit(lo[0]) || !digit(hi[0]) || lo[0] > hi[0])
-        return QString();
+        return {};
     // In the case-insensitive order the digits follow each other and the
     // letters follow them ('a' first); the texts that begin with the same
     // characters form one block, ended by the text whose last character is
@@ -129,8 +134,8 @@ QString SqlTable::leadingDigits(const QString &name, const QString &lo, const QS
         to = QString(next(hi[0]));
     }
     const QString col = column(k);
-    return QStringLiteral("((%1 >= '%2' AND %1 < '%3') OR (%1 >= ' ' AND %1 < '%4'))")
-        .arg(col, from, to, QString(QChar(0x203E)));
+    return {QStringLiteral("(%1 >= '%2' AND %1 < '%3')").arg(col, from, to),
+            QStringLiteral("(%1 >= ' ' AND %1 < '%2')").arg(col, QString(QChar(0x203E)))};
 }
 
 }  // namespace db

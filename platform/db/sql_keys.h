@@ -14,6 +14,7 @@
 #include "platform/db/db_types.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace db {
 
@@ -72,6 +73,12 @@ public:
     // too: keep the plain condition beside it. Empty when the field has no
     // such key column or the ends do not begin with digits.
     QString leadingDigits(const QString &name, const QString &lo, const QString &hi) const;
+    // The same condition as its blocks, each one range of the key column (the
+    // digits, the blanks): a statement that reads a block of its own (one
+    // member of a UNION each) walks one index range and can take the index's
+    // columns from the index, where the two ranges OR-ed look each row up.
+    // leadingDigits() is "(" + the blocks joined by " OR " + ")".
+    QStringList leadingDigitsBlocks(const QString &name, const QString &lo, const QString &hi) const;
 
 private:
     struct Key {

@@ -151,11 +151,14 @@ std::unique_ptr<DatecsFp550> Simulator::createDatecsFp550() {
 QString Simulator::fp550Answer(int command) {
     auto q = fp550AnswerQueue.find(command);
     if (q != fp550AnswerQueue.end() && !q->isEmpty()) return q->takeFirst();
+    if (command == 113 && !fp550Answers.contains(113)) return QStringLiteral("OK,%1").arg(fp550LastReceipt);
     return fp550Answers.value(command, QStringLiteral("OK"));
 }
 
 void Simulator::fp550Took(int command, const QString &arguments, const QString &answer) {
     if (command == 48 || command == 56 || command == 57) {  // a receipt opened, ended or cancelled
+        if (command == 56 && fp550ReceiptOpen) ++fp550LastReceipt;
+        fp550ReceiptOpen = command == 48 && answer.startsWith(QLatin1String("OK"));
         fp550Sales.clear();
         return;
     }

@@ -1,7 +1,7 @@
 // A stand-in for every register the drivers reach: each call is journalled
 // with its arguments (in memory, and appended to a journal file when one is
-// named) and answered as the test scripted it (the FP-550's VAT, unless
-// scripted, as the register counts what it took). Failures: a server that is
+// named) and answered as the test scripted it (the FP-550's VAT and its last
+// receipt number, unless scripted, as the register keeps them). Failures: a server that is
 // not registered (creation gives nothing), a register that stops answering
 // from a given call on (that call and every later one throw DeviceError
 // after being journalled).
@@ -48,6 +48,13 @@ public:
     bool fp550Registered = true;
     QHash<int, QString> fp550Answers;
     QHash<int, QStringList> fp550AnswerQueue;
+    // The number of the last receipt the register closed. Unless scripted,
+    // command 113 answers it as the driver's documentation gives the answer:
+    // three characters ("OK,") and the number ("OK,41"). A receipt opened
+    // (48 answered "OK") and closed (56) takes the next number; one
+    // cancelled (57) takes none.
+    int fp550LastReceipt = 0;
+    bool fp550ReceiptOpen = false;
     // The VAT answer (CmdPvm) is the register's own unless scripted: the VAT
     // contained in the sales it took since the receipt was opened (command
     // 52 "name<tab><group><price>*<quantity>[,<per cent>]" answered "OK"),

@@ -234,8 +234,13 @@ bool DatecsFp550Receipt::Pay(Fp550Payment payment, const QString &tenderedText) 
     if (!command(53, QStringLiteral("Mokėti\t") + Fp550PaymentLetter(payment) + tenderedText)) return false;
     const std::optional<QString> last = command(113, QString());
     if (!last) return false;
-    // A number the register did not give stays empty; the payment is done.
+    // The register took the payment: the receipt is the invoice's even when
+    // its number cannot be read; the user is told to type it from the paper.
     const std::optional<int> next = Fp550NextReceiptNumber(*last);
+    if (!next)
+        ShowRegisterError(QStringLiteral("Kasos aparatas nepateikė paskutinio čekio numerio (atsakymas „%1“). "
+                                         "Čekio numerį įrašykite į sąskaitos laukelį „Čekio Nr.“ iš kasos čekio.")
+                              .arg(*last));
     if (side_.setReceipt)
         side_.setReceipt(QString(), next ? QString::number(*next) : QStringLiteral(""), ReceiptDateToday());
     return true;

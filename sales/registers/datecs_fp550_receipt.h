@@ -90,8 +90,8 @@ public:
     // receipt was closed meanwhile. True when the receipt is ready to pay.
     bool Print(const std::function<void(int)> &afterLine = {}) override;
     // The payment with the tendered text as typed; true when the window ends
-    // with "OK" (the receipt number written back, or left empty when the
-    // register's answer held none).
+    // with "OK" (the receipt number written back, or left empty and said
+    // when the register's answer held none).
     bool Pay(Fp550Payment payment, const QString &tenderedText);
     // "Anuliuoti": the register's receipt cancelled.
     void Cancel();

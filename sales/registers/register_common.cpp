@@ -133,6 +133,12 @@ QString RegisterNotReachableText(const QString &registerName) {
         .arg(registerName);
 }
 
+QString SalesRegisterNumberUnsetText() {
+    return QStringLiteral("Pardavimų kasos numeris nenurodytas, todėl sąskaitos „Kasos Nr.“ liko tuščias. Jį "
+                          "nurodykite meniu „Apdorojimas“ → „Pardavimų faktūrų parametrai“, lape „Kiti parametrai“ "
+                          "(„Pardavimų kasos Nr.“), o šiai sąskaitai įrašykite jį lauke „Kasos Nr.“.");
+}
+
 bool WriteRegisterCommandFile(const QString &path, const QStringList &lines, const QString &failureText) {
     output::OutputFile out(path);
     if (!out.open() || !out.write(TextLinesBytes(lines)) ||

@@ -5,6 +5,7 @@
 #include "sales/registers/euro2000t_receipt.h"
 #include "sales/ui/datecs_windows.h"
 #include "sales/registers/kvitas_receipt.h"
+#include "sales/registers/register_common.h"
 #include "core/ui/fetched_rows_table.h"
 #include "core/ui/window_keys.h"
 #include "core/ui/window_parts.h"
@@ -632,6 +633,10 @@ void TPardavimas::bbKasosCekisClick() {
             const QString id = core::companySettings().PardavimuKasosID;
             EditKasosNr->setText(id);
             model_.header.KasosNr = id.toInt();
+            // An empty setting would leave the receipt without its register unseen.
+            if (id.trimmed().isEmpty())
+                core::prompter().message(core::MessageKind::Warning, core::catalogueCaption(),
+                                         registers::SalesRegisterNumberUnsetText());
             EditKasosNrExit();
         }
         break;

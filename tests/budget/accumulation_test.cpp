@@ -19,11 +19,17 @@
 #include "tax/definitions/definition_store.h"
 
 #include <QDate>
+#include <QFile>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace {
+
+const char *const kNoDefinition =
+    "Nenurodyta vartotojo ataskaita! Vartotojo ataskaitos apibrėžiamos Didžiosios knygos meniu „Žodynai“ → "
+    "„Vartotojo ataskaitų apibrėžimas“. Sąmatai jos nurodomos įmonės .pdb failo skyriuje [VartAtaskSamata] "
+    "raktais E1–E5, pvz. E1=Atask1.db (bylos kodas 1).";
 
 using budget::AccumulationMode;
 using budget::BudgetAccumulation;
@@ -196,6 +202,60 @@ TEST_F(Accumulation, AMonthFromTheLedgerByTheDefinitionsLines) {
                         }));
 }
 
+// The budget's first step as budget/README.md gives it: a user report made
+// in "Vartotojo ataskaitų apibrėžimas" ("Naujas": the next code, 1, its line
+// table Atask1.db; a name; one line of type "Sąskaita" with the budget item
+// and its expressions, "Užrašyti"), named in the company's .pdb by the
+// README's example lines, then "Duomenų kaupimas" of April by the user
+// reports, to its end. April: 6110 debits 100 and 50 under department 11
+// (whose parent is 10), 6120 a credit of 30 under 20, 2410 a debit of 300
+// and a credit of 120 under 10. The estimate (Sąskaita2, 6110-6120) is 150
+// debit under 10 and 30 credit under 20; the financing (Sąskaita3, the debit
+// of 2410) 300 under 10; the actual expenses (Sąskaita5, "-suma" of 6120) 30
+// credit under 20, marked minus.
+TEST_F(Accumulation, AUserReportMadeAndNamedAsTheReadmeSaysIsGathered) {
+    entry("6110", 1, 100, "2024.04.05", 11);
+    entry("6110", 1, 50, "2024.04.30", 11);
+    entry("6120", 2, 30, "2024.04.10", 20);
+    entry("2410", 1, 300, "2024.04.02", 10);
+    entry("2410", 2, 120, "2024.04.03", 10);
+
+    // 1. "Vartotojo ataskaitų apibrėžimas" → "Naujas", the name typed.
+    tax::DefinitionStore store(tax::DefinitionFamily::UserReports);
+    const QChar code = store.New();
+    ASSERT_EQ(code, u'1');
+    EXPECT_EQ(store.lineTable(code), "Atask1.db");
+    tax::DefinitionRow header;
+    header.Pavadinimas = QStringLiteral("Sąmata 2024");
+    store.saveHeader(code, header);
+    // 2. The report's "Naujas": a line of type "Sąskaita", "Užrašyti".
+    tax::LineEditorModel line(tax::DefinitionFamily::UserReports, code, header.Pavadinimas);
+    line.startNew(false);
+    EXPECT_EQ(line.numberText, "1");
+    line.tipas = tax::tipasItem(QStringLiteral("1"));
+    line.values.Tekstas = QStringLiteral("Darbo užmokestis");
+    line.values.Kodas = QStringLiteral("2211");
+    line.values.Saskait = {QStringLiteral("suma(6110-6120)"), QStringLiteral("[deb]suma(2410)"), QString(),
+                           QStringLiteral("-suma(6120)")};
+    line.markChanged();
+    line.save();
+    // 3. The .pdb, edited as text: the README's lines added at its end.
+    {
+        QFile pdb(pdbPath());
+        ASSERT_TRUE(pdb.open(QIODevice::Append | QIODevice::Text));
+        pdb.write("\n[VartAtaskSamata]\nE1=Atask1.db\n");
+    }
+    // 4. "Sąmata" → "Duomenų kaupimas", "2024.04", "Vartotojo ataskaitos".
+    EXPECT_EQ(run(AccumulationMode::UserReports, "2024.04"), BudgetAccumulation::Result::Done);
+    EXPECT_EQ(said_.texts(), QStringList{"Duomenų kaupimas įvykdytas."});
+    EXPECT_EQ(stored(), (QStringList{
+                            "10|0|2211|2024.04|1|150.00||",
+                            "20|0|2211|2024.04|1||30.00|",
+                            "10|0|2211|2024.04|2|300.00||",
+                            "20|0|2211|2024.04|4||30.00|M",
+                        }));
+}
+
 TEST_F(Accumulation, CashExpensesFromPaymentsAndReceipts) {
     april();
     paid("mok2.db", "6110", 80, "2024.04.10", 11);
@@ -256,11 +316,9 @@ TEST_F(Accumulation, DefinitionsThatAreNoneOfTheStore) {
     april();
     settings({}, false);
     EXPECT_EQ(run(AccumulationMode::UserReports, "2024.04"), BudgetAccumulation::Result::Refused);
-    // The message says where the definitions are named: no budget window sets them.
-    EXPECT_EQ(said_.texts(),
-              QStringList{"Nenurodyta vartotojo ataskaita! Ją nurodo įmonės nustatymų failo (.pdb) skyriaus "
-                          "[VartAtaskSamata] raktai E1–E5: ten įrašomi bylų kodai iš Didžiosios knygos meniu "
-                          "„Ataskaitos“ → „Vartotojo ataskaitos“ sąrašo."});
+    // The message names the window where the reports are made and says how
+    // one is named for the budget: no budget window sets them.
+    EXPECT_EQ(said_.texts(), QStringList{kNoDefinition});
 
     // A missing line table and a table that is no definition are named and
     // skipped; the one that exists is gathered.

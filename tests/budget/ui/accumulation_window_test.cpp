@@ -5,8 +5,10 @@
 // refused with its message.
 #include "budget/ui/accumulation_window.h"
 #include "budget/ui/budget_module.h"
+#include "ledger/ui/ledger_module.h"
 
 #include "core/clock.h"
+#include "core/menu_entries.h"
 #include "core/company_settings.h"
 #include "core/prompter.h"
 #include "core/session_state.h"
@@ -24,11 +26,14 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -146,9 +151,11 @@ TEST_F(AccumulationWindow, AWrongMonthAndTheCreditorModeOverTheClientSummary) {
     EXPECT_TRUE(stored().isEmpty());
 }
 
-// A company whose settings name no user report: the click says where they
-// are named, in either mode (no budget window sets them).
-TEST_F(AccumulationWindow, WithoutUserReportsTheMessageSaysWhereTheyAreNamed) {
+// A company whose settings name no user report: the click names the window
+// where the reports are made and says how one is named for the budget, in
+// either mode (no budget window sets them); that window is the ledger's
+// "Žodynai" item of the user reports' definitions.
+TEST_F(AccumulationWindow, WithoutUserReportsTheMessageNamesTheDefinitionWindow) {
     ini::IniFile(pdbPath()).writeString(QStringLiteral("VartAtaskSamata"), QStringLiteral("E1"), QString());
     budget::TfSamatosKaupimas *w = open();
     ASSERT_TRUE(w);
@@ -158,11 +165,22 @@ TEST_F(AccumulationWindow, WithoutUserReportsTheMessageSaysWhereTheyAreNamed) {
         QTest::mouseClick(w->SpeedButton1, Qt::LeftButton);
         ASSERT_EQ(prompter.texts().size(), 1);
         EXPECT_EQ(prompter.texts()[0],
-                  "Nenurodyta vartotojo ataskaita! Ją nurodo įmonės nustatymų failo (.pdb) skyriaus "
-                  "[VartAtaskSamata] raktai E1–E5: ten įrašomi bylų kodai iš Didžiosios knygos meniu "
-                  "„Ataskaitos“ → „Vartotojo ataskaitos“ sąrašo.");
+                  "Nenurodyta vartotojo ataskaita! Vartotojo ataskaitos apibrėžiamos Didžiosios knygos meniu "
+                  "„Žodynai“ → „Vartotojo ataskaitų apibrėžimas“. Sąmatai jos nurodomos įmonės .pdb failo "
+                  "skyriuje [VartAtaskSamata] raktais E1–E5, pvz. E1=Atask1.db (bylos kodas 1).");
     }
     EXPECT_TRUE(stored().isEmpty());
+
+    core::MenuRegistry menus;
+    ledger::LedgerModule().registerMenus(menus);
+    const auto &items = menus.items(core::Module::Ledger, core::ModuleTop::Zodynai);
+    const auto named = std::find_if(items.begin(), items.end(), [](const core::MenuEntry &e) {
+        return QString(e.caption).remove(QRegularExpression(QStringLiteral("^&.\\. "))) ==
+               QStringLiteral("Vartotojo ataskaitų apibrėžimas");
+    });
+    ASSERT_NE(named, items.end());
+    EXPECT_EQ(named->command.request.className, "TFinRod");
+    EXPECT_EQ(named->command.request.DefinitionListCode, "@@22");  // the user reports, not the indicators
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 using namespace dbtest;
 using db::FieldType;
 using db::Folder;
@@ -156,7 +158,22 @@ TEST_F(SqlKeysTest, LeadingDigitsHoldForEveryTextOfTheirRange) {
         EXPECT_THAT(testsupport::planViolations(folder,
                                                 QStringLiteral("SELECT x.Nr FROM %1 WHERE %2").arg(x.from(), served)),
                     testing::IsEmpty());
+        // Block by block (one range each, a member of a union each): the same rows.
+        const QStringList blocks = x.leadingDigitsBlocks("Tekstas", QString::fromLatin1(lo), QString::fromLatin1(hi));
+        ASSERT_EQ(blocks.size(), 2);
+        EXPECT_EQ(served, "(" + blocks.join(" OR ") + ")");
+        QList<qint64> byBlocks;
+        for (const QString &block : blocks) {
+            byBlocks << nrs(block + " AND " + plain, lo, hi);
+            EXPECT_THAT(testsupport::planViolations(
+                            folder, QStringLiteral("SELECT x.Nr FROM %1 WHERE %2").arg(x.from(), block)),
+                        testing::IsEmpty());
+        }
+        std::sort(byBlocks.begin(), byBlocks.end());
+        byBlocks.erase(std::unique(byBlocks.begin(), byBlocks.end()), byBlocks.end());
+        EXPECT_EQ(byBlocks, want);
     }
+    EXPECT_TRUE(x.leadingDigitsBlocks("Tekstas", "2", "ZZZZZ").isEmpty());
 }
 
 TEST_F(SqlKeysTest, PlanCheckTellsAnIndexReadFromAWalk) {

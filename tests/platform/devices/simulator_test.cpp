@@ -62,6 +62,35 @@ TEST(Devices, TheFp550AnswersTheVatOfWhatItTook) {
     EXPECT_EQ(r->CmdPvm(), "0,1,,2,");
 }
 
+// Command 113 answers the last receipt the register closed, after three
+// characters: a receipt opened and closed takes the next number, one
+// cancelled takes none, one refused is never opened; a scripted answer wins.
+TEST(Devices, TheFp550AnswersItsLastReceiptNumber) {
+    devices::Simulator sim;
+    sim.fp550LastReceipt = 40;
+    devices::ScopedFactory scope(&sim);
+    auto r = devices::factory().createDatecsFp550();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->CmdLine(113, ""), "OK,40");
+    r->CmdLine(48, "1,0000,0001,I");
+    r->CmdLine(53, "Mokėti\tP50");
+    EXPECT_EQ(r->CmdLine(113, ""), "OK,40");  // not closed yet
+    r->CmdLine(56);
+    EXPECT_EQ(r->CmdLine(113, ""), "OK,41");
+    r->CmdLine(56);  // nothing open
+    r->CmdLine(48, "1,0000,0001,I");
+    r->CmdLine(57, "");
+    r->CmdLine(63, "");
+    r->CmdLine(56);
+    EXPECT_EQ(r->CmdLine(113, ""), "OK,41");
+    sim.fp550AnswerQueue[48] = {"ER"};
+    r->CmdLine(48, "1,0000,0001,I");
+    r->CmdLine(56);
+    EXPECT_EQ(r->CmdLine(113, ""), "OK,41");
+    sim.fp550Answers[113] = "OK,7";
+    EXPECT_EQ(r->CmdLine(113, ""), "OK,7");
+}
+
 TEST(Devices, ARegisterThatStopsAnsweringThrowsFromThatCallOn) {
     devices::Simulator sim;
     sim.disconnectAt = 2;

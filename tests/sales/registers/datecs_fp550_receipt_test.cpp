@@ -196,13 +196,38 @@ TEST_F(Fp550, TheRegistersOwnVatIsTakenWithinRoundingAndToldBeyondIt) {
     }
 }
 
-TEST_F(Fp550, AReceiptNumberThatIsNoNumberStaysEmptyAndThePaymentEnds) {
-    sim_.fp550Answers[113] = "OK,??";
+// The register took the payment: the receipt's date is written and the
+// payment ends, but a number the register did not give (an answer without
+// its three characters before the number, or no number after them) is
+// left empty and said, with where the user types it.
+TEST_F(Fp550, AReceiptNumberThatIsNoNumberStaysEmptyAndIsSaid) {
+    for (const char *answer : {"OK,??", "17", "OK,"}) {
+        sim_.fp550Answers[113] = answer;
+        written_.clear();
+        prompter_.asked.clear();
+        auto r = ready();
+        ASSERT_TRUE(r->Print());
+        EXPECT_TRUE(r->Pay(Fp550Payment::Cash, "50")) << answer;
+        EXPECT_EQ(written_, (QStringList{"(kept)", "", "2024.03.15"})) << answer;
+        EXPECT_EQ(prompter_.texts(),
+                  QStringList{QStringLiteral("Kasos aparatas nepateikė paskutinio čekio numerio (atsakymas „%1“). "
+                                             "Čekio numerį įrašykite į sąskaitos laukelį „Čekio Nr.“ iš kasos čekio.")
+                                  .arg(QString::fromLatin1(answer))});
+    }
+}
+
+// Unscripted, the simulated register answers command 113 as the driver's
+// documentation gives it: its last closed receipt after three characters;
+// the receipt being paid is the next one.
+TEST_F(Fp550, TheRegistersOwnAnswerGivesTheNextReceiptNumber) {
+    sim_.fp550Answers.remove(113);
+    sim_.fp550LastReceipt = 16;
     auto r = ready();
     ASSERT_TRUE(r->Print());
-    EXPECT_TRUE(r->Pay(Fp550Payment::Cash, "50"));
-    EXPECT_EQ(written_, (QStringList{"(kept)", "", "2024.03.15"}));
-    EXPECT_TRUE(prompter_.asked.empty());
+    ASSERT_TRUE(r->Pay(Fp550Payment::Card, ""));
+    r->Close();
+    EXPECT_EQ(written_, (QStringList{"(kept)", "17", "2024.03.15"}));
+    EXPECT_TRUE(prompter_.asked.empty()) << prompter_.texts().join('|').toStdString();
 }
 
 TEST_F(Fp550, ARefusedReceiptStopsBeforeTheLines) {
@@ -294,8 +319,10 @@ TEST(Fp550Commands, AnswersRead) {
     using sales::registers::Fp550RegisterVat;
     EXPECT_EQ(Fp550NextReceiptNumber("OK,41"), 42);
     EXPECT_EQ(Fp550NextReceiptNumber("   41"), 42);
+    EXPECT_EQ(Fp550NextReceiptNumber("OK,0041"), 42);
     EXPECT_FALSE(Fp550NextReceiptNumber("OK,"));
     EXPECT_FALSE(Fp550NextReceiptNumber("OK,4x"));
+    EXPECT_FALSE(Fp550NextReceiptNumber("17"));  // the number is after three characters
     EXPECT_DOUBLE_EQ(*Fp550RegisterVat("9,100,200,,5,1,"), 3.06);
     EXPECT_DOUBLE_EQ(*Fp550RegisterVat("9,100"), 0);  // no field ends: none read
     EXPECT_FALSE(Fp550RegisterVat("9,1x,"));
