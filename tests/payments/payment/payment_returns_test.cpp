@@ -200,4 +200,57 @@ TEST_P(PaymentOnReturnUnderAnInvoiceNumberTest, TheReturnPaysNoInvoiceDownAndThe
 INSTANTIATE_TEST_SUITE_P(Payments, PaymentOnReturnUnderAnInvoiceNumberTest, testing::Bool(),
                          [](const testing::TestParamInfo<bool> &i) { return i.param ? "Split" : "Whole"; });
 
+// A return by invoice: 5 of the 16 of A-15 back (5 x 5.00 + 21 % = 30.25),
+// its save pays A-15 down to 96.80 - 30.25 = 66.55 and settles itself.
+// Listed whole or split by projects (where the invoice's rows come from its
+// book lines, which the pay-down does not touch, and the return is set
+// against them by its whole total), A-15 owes 66.55; paid, all is settled,
+// the recalculations agree and the next payment lists nothing.
+class PaymentAfterAReturnByInvoiceTest : public SupplierWithReturnFixture, public testing::WithParamInterface<bool> {};
+
+TEST_P(PaymentAfterAReturnByInvoiceTest, TheInvoiceIsListedByWhatItStillOwes) {
+    const bool split = GetParam();
+    ASSERT_NO_FATAL_FAILURE(invoice(QStringLiteral("A-15"), QStringLiteral("2024.03.01"), 16));
+    {
+        purchases::PurchaseReturnModel r(dataFolder(), work_.path(), pdbPath());
+        r.answers = answers_.answering();
+        r.NewReturn();
+        r.date = QStringLiteral("2024.03.05");
+        ASSERT_TRUE(r.LeaveSupplier(100));
+        r.SetMode(purchases::ReturnMode::ByInvoice);
+        const testsupport::StoredRow bought = testsupport::ReadRows(dataFolder(), QStringLiteral("pirkim1.db")).first();
+        r.LeaveInvoice(QString::number(bought.integer(QStringLiteral("FaktNr"))));
+        ASSERT_EQ(r.supplierDocument, "A-15");
+        ASSERT_TRUE(r.SetReturnedQuantity(r.lines().first().Nr, 5));
+        r.ClickConfirm(true);
+        ASSERT_TRUE(r.SaveReturn(answers_.answering())) << answers_.texts().join(u'\n').toStdString();
+    }
+    EXPECT_EQ(opened(), (QStringList{"A-15:0.00:A", "A-15:66.55:"}));
+    testsupport::ExpectRecalculationsChangeNothing(dataFolder(), work_.path());
+
+    payments::PaymentModel m(dataFolder(), work_.path());
+    {
+        testsupport::QueryPlanCheck plans(dataFolder(), {"Mter"});
+        ASSERT_NO_FATAL_FAILURE(startPayment(m, split));
+        EXPECT_TRUE(plans.violations().isEmpty()) << plans.violations().join(u'\n').toStdString();
+    }
+    EXPECT_EQ(rows(m), QStringList{"A-15:66.55:0.00"});
+    m.Edit10Exit(QStringLiteral("66.55"));
+    EXPECT_EQ(rows(m), QStringList{"A-15:66.55:66.55"});
+    m.Box2Click(true);
+    m.Box1Click(true);
+    answers_.met.clear();
+    ASSERT_TRUE(m.Uzrasyti(answers_.answering())) << answers_.texts().join(u'\n').toStdString();
+    EXPECT_EQ(answers_.texts(), QStringList());
+    EXPECT_EQ(opened(), (QStringList{"A-15:0.00:A", "A-15:0.00:A"}));
+    testsupport::ExpectRecalculationsChangeNothing(dataFolder(), work_.path());
+
+    payments::PaymentModel next(dataFolder(), work_.path());
+    ASSERT_NO_FATAL_FAILURE(startPayment(next, split));
+    EXPECT_EQ(rows(next), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Payments, PaymentAfterAReturnByInvoiceTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool> &i) { return i.param ? "Split" : "Whole"; });
+
 }  // namespace
