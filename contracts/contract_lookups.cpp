@@ -74,12 +74,22 @@ std::optional<core::CurrentClientRecord> ContractLookups::client(int code) {
 }
 
 std::optional<double> ContractLookups::clientPrice(int goods, int client) {
-    const std::optional<core::CurrentClientRecord> c = this->client(client);
-    if (!c || c->PriceList == 0) return std::nullopt;
-    std::optional<double> price;
-    withRow(folder_, ddf::kainos::table_, {goods, c->PriceList},
-            [&](db::Table &t) { price = t.field(ln(ddf::kainos::Kaina)).asFloat(); });
-    return price;
+    return ClientPrices(*this, client).of(goods);
+}
+
+ClientPrices::ClientPrices(ContractLookups &lookups, int client) {
+    const std::optional<core::CurrentClientRecord> c = lookups.client(client);
+    if (!c || c->PriceList == 0 || !db::Folder::tableExists(lookups.folder_, ln(ddf::kainos::table_))) return;
+    priceList_ = c->PriceList;
+    prices_ = std::make_unique<db::Table>(lookups.folder_, ln(ddf::kainos::table_));
+    prices_->open(db::OpenMode::ReadOnly);
+}
+
+ClientPrices::~ClientPrices() = default;
+
+std::optional<double> ClientPrices::of(int goods) {
+    if (!prices_ || !prices_->findKey({goods, priceList_})) return std::nullopt;
+    return prices_->field(ln(ddf::kainos::Kaina)).asFloat();
 }
 
 std::optional<ContractKindRow> ContractLookups::kind(bool orders, int code) {

@@ -55,9 +55,26 @@ public:
     QString departmentName(int code);
 
 private:
+    friend class ClientPrices;
     QString folder_;
     QHash<int, VatCode> vat_;
     std::unique_ptr<core::ReferenceLookups> refs_;
+};
+
+// One client's prices (ContractLookups::clientPrice) over a run of lines
+// appended in one call, a file's lines into one document: the client read
+// once, the prices' table open over the run. Nothing of it outlives the run.
+class ClientPrices {
+public:
+    ClientPrices(ContractLookups &lookups, int client);
+    ~ClientPrices();
+    ClientPrices(const ClientPrices &) = delete;
+    ClientPrices &operator=(const ClientPrices &) = delete;
+    std::optional<double> of(int goods);
+
+private:
+    int priceList_ = 0;
+    std::unique_ptr<db::Table> prices_;
 };
 
 }  // namespace contracts

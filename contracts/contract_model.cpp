@@ -123,6 +123,17 @@ int ContractDocument::priceDecimals() const {
 
 double ContractDocument::roundPrice(double v) const { return core::RoundToDecimals(priceDecimals(), v); }
 
+ContractDocument::ClientReadOnce::ClientReadOnce(ContractDocument &d) : d_(d) {
+    d_.heldPrices_ = std::make_unique<ClientPrices>(*d_.lookups_, d_.h_.Klientas);
+}
+
+ContractDocument::ClientReadOnce::~ClientReadOnce() { d_.heldPrices_.reset(); }
+
+std::optional<double> ContractDocument::clientPrice(int goods) {
+    if (heldPrices_) return heldPrices_->of(goods);
+    return lookups_->clientPrice(goods, h_.Klientas);
+}
+
 bool ContractDocument::intervalOn() const { return ContractSettings().nrIntervalas == 1; }
 
 bool ContractDocument::refuse(const QString &text) {
@@ -695,7 +706,7 @@ void ContractModel::goodsChosen(GoodsLine &l, const core::CurrentGoodsRecord &g)
     if (kind_ == kPurchaseContract) {
         price = g.Kaina;
     } else {
-        const std::optional<double> p = lookups_->clientPrice(l.PrKodas, h_.Klientas);
+        const std::optional<double> p = clientPrice(l.PrKodas);
         price = p ? *p : g.RKaina;
     }
     if (std::fabs(price) > 0.0005) l.Kaina = roundPrice(price);
@@ -1008,7 +1019,7 @@ void OrderModel::goodsChosen(GoodsLine &l, const core::CurrentGoodsRecord &g) {
     if (kind_ == kPurchaseOrder) {
         if (g.Kaina != 0) l.Kaina = roundPrice(g.Kaina);
     } else {
-        const std::optional<double> p = lookups_->clientPrice(l.PrKodas, h_.Klientas);
+        const std::optional<double> p = clientPrice(l.PrKodas);
         const double price = p ? *p : g.RKaina;
         if (std::fabs(price) > 0.0005) l.Kaina = core::RoundToDecimals(core::companySettings().company.Pard_Kain, price);
     }

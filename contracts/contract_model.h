@@ -22,6 +22,7 @@
 
 namespace contracts {
 
+class ClientPrices;
 class ContractLookups;
 
 class ContractDocument {
@@ -129,6 +130,20 @@ public:
     // The price decimals of the kind's lines (sales or purchase prices).
     int priceDecimals() const;
 
+    // While alive, the lines appended take their client's prices from one
+    // reading of the client (a file's lines appended in one call); the
+    // client cannot change meanwhile, and nothing read outlives it.
+    class ClientReadOnce {
+    public:
+        explicit ClientReadOnce(ContractDocument &d);
+        ~ClientReadOnce();
+        ClientReadOnce(const ClientReadOnce &) = delete;
+        ClientReadOnce &operator=(const ClientReadOnce &) = delete;
+
+    private:
+        ContractDocument &d_;
+    };
+
 protected:
     ContractDocument(int kind, const QString &dataFolder, const QString &workFolder);
 
@@ -168,11 +183,15 @@ protected:
     bool refuse(const QString &text);
     void tell(const QString &text);
     double roundPrice(double v) const;
+    // The goods' price under the client's price list (the client read once
+    // while a ClientReadOnce holds it); none when there is no such price.
+    std::optional<double> clientPrice(int goods);
 
     int kind_;
     QString dataFolder_;
     QString workFolder_;
     std::unique_ptr<ContractLookups> lookups_;
+    std::unique_ptr<ClientPrices> heldPrices_;  // while a ClientReadOnce lives
     std::unique_ptr<db::Table> headers_;
     std::unique_ptr<documents::WorkTable> linesBuffer_;
     std::unique_ptr<documents::WorkTable> planBuffer_;

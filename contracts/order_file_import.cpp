@@ -102,8 +102,10 @@ OrderFileResult ImportOrderLines(ContractDocument &order, const QByteArray &file
         read << Line{f.value(1), *quantity, int(i) + 1};
     }
     const int before = int(order.lines().size());
-    // The lines in one write of the order's buffer, the sums once after them.
+    // The lines in one write of the order's buffer, the sums once after
+    // them, their prices from one reading of the client.
     documents::OneWorkWrite write;
+    const ContractDocument::ClientReadOnce client(order);
     for (const Line &l : std::as_const(read)) {
         const int code = goods(l.article);
         if (code == 0) continue;

@@ -10,6 +10,8 @@
 #include "platform/db/sql_keys.h"
 #include "platform/db/table.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <cmath>
 
@@ -245,6 +247,18 @@ private:
             }
         }
         {
+            // The supplier's FIFO returns (their header names no invoice).
+            const db::SqlTable i(in_.folder, tableName(ddf::pirkim1::table_), QStringLiteral("i"));
+            Rows r(in_.folder);
+            r.q.prepare(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 AND %5 = 'G'")
+                            .arg(i.field(QStringLiteral("PKnyga")), i.field(QStringLiteral("GrazFaktura")), i.from(),
+                                 i.where(QStringLiteral("TpKodas"), QStringLiteral("="), QStringLiteral(":k")),
+                                 i.field(QStringLiteral("Tipas"))));
+            r.q.bind(QStringLiteral(":k"), in_.client);
+            for (r.q.exec(); !r.q.eof(); r.q.next())
+                if (r.s(1).trimmed().isEmpty()) fifoReturnBooks_.insert(r.i(0));
+        }
+        {
             const db::SqlTable s(in_.folder, tableName(ddf::Suder2::table_), QStringLiteral("s"));
             Rows r(in_.folder);
             r.q.prepare(QStringLiteral("SELECT %1, sum(%2) FROM %3 JOIN %4 ON %5 WHERE %6 AND %7 = 1 GROUP BY %1")
@@ -347,15 +361,19 @@ private:
     }
 
     // Returns set against the rows of the invoices they return (same
-    // supplier number), each by the credit it has left open (what a payment
-    // set off of it, or a settled return, is not set against them again);
-    // rows left at 0 go.
+    // supplier number); rows left at 0 go. The rows come from the invoices'
+    // book lines, which a return by invoice paying its invoice down does not
+    // touch: such a return is set against them by its whole total. A FIFO
+    // return is a credit of its own: by what it has left open (what a
+    // payment set off of it is not set against them again).
     void setReturnsAgainstInvoices(const QHash<QString, QString> &terms, QList<PaidRow> &rows) {
         for (const BookEntry &e : entries_) {
             if (terms.value(e.MTerm.trimmed().toUpper()) != QLatin1String("G")) continue;
             for (PaidRow &r : rows) {
                 if (r.Tfaktnr.trimmed() != e.TFaktNr.trimmed()) continue;
-                const double base = bookEntryOpen(e.Suma, e.ASuma, true, std::fabs(e.ASuma) >= 0.001);
+                const double base = fifoReturnBooks_.contains(e.FaktNr)
+                                        ? bookEntryOpen(e.Suma, e.ASuma, true, std::fabs(e.ASuma) >= 0.001)
+                                        : -std::fabs(e.Suma);
                 const double rate = e.revalued > 0 ? e.revalued : e.Vkursas;
                 const int units = in_.operationDate > QLatin1String("2014.12.31") || e.Vkiekis < 1 ? 1 : e.Vkiekis;
                 const double inDocument = e.VKodas != 0 && rate != 0 ? base / rate * units : base;
@@ -377,6 +395,7 @@ private:
     QHash<int, QList<Reduction>> advances_;
     QHash<QString, QList<PaidLine>> earlier_;
     QHash<int, double> settled_;
+    QSet<int> fifoReturnBooks_;
     double rate_ = 1;
     int units_ = 1;
 };

@@ -61,7 +61,7 @@ const StockDocumentSide kMovementSide{
     "Atsargų judėjimas", Pvid1::table_, Pvid1::Nr, kMovementCounter, false,
     {"Pvidp", kMvLinesFields, "ENr", {QStringLiteral("Kodas;Kain;EilNr"), QStringLiteral("EilNr")}},
     {"VidBuh", kMvAccountsFields, "Bsask;Projekt;Objekt", {}},
-    true, true, "Judėjimo Nr. %1 nėra!", "Judėjimas Nr. %1 nepatvirtintas.", Pvid1::Tpoz,
+    true, true, true, "Judėjimo Nr. %1 nėra!", "Judėjimas Nr. %1 nepatvirtintas.", Pvid1::Tpoz,
     {pvid2::table_, pvid2::Nr, pvid2::Eilnr, pvid2::Prkodas, pvid2::Data, pvid2::Kaina, pvid2::Prkiekis, pvid2::Prsuma,
      pvid2::Bsask, pvid2::Projekt, pvid2::Objekt, pvid2::Priezastis, pvid2::Tpoz, pvid2::FaktNr, pvid2::FaktEilnr,
      pvid2::Dtipas},

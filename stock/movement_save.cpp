@@ -40,8 +40,6 @@ using namespace ddf;
 
 QString msT(const char *t) { return QString::fromLatin1(t); }
 
-enum MsMark { kMsUnconfirm = 1 };
-
 // One stored line row of a confirmed line: one sender lot's portions.
 struct IssuedRow {
     int lineNo = 0;
@@ -171,7 +169,7 @@ struct MovementSave {
             const MovementLine l = MovementModel::storedLine(given);
             for (const QString &a : {l.Bsask.trimmed(), l.Ksask.trimmed()})
                 if (!chart.exists(a)) {
-                    c.refuse(core::Ask::refusal(8, a, kMsUnconfirm));
+                    c.refuse(core::Ask::refusal(8, a));
                     return;
                 }
         }
@@ -253,7 +251,8 @@ struct MovementSave {
     }
 
     MovementSaved runPrepared(const std::function<void()> &beforeCommit) {
-        if (!m.checksPass([&](core::Checks &c) { check(c); }, kMsUnconfirm))
+        // A stopped check leaves "Patvirtinti" as it was.
+        if (!m.checksPass([&](core::Checks &c) { check(c); }, 0))
             return MovementSaved::Stopped;
         if (m.lineCount() == 0)
             return MovementSaved::Stopped;

@@ -109,7 +109,7 @@ bool StockDocumentModel::checksPass(const std::function<void(core::Checks &)> &c
     const std::optional<core::Ask> stop = core::answerChecks(check, answers);
     if (!stop)
         return true;
-    if (stop->mark == unconfirmMark) {
+    if (unconfirmMark != 0 && stop->mark == unconfirmMark) {
         confirmBox = false;
         readOnly_ = false;
     }
@@ -161,11 +161,11 @@ bool StockDocumentModel::anyStored(db::Table &t, int stored) {
     return any;
 }
 
-void StockDocumentModel::issuedWhole(const IssueResult &r, int goods) {
+void StockDocumentModel::issuedWhole(const IssueResult &r, int goods) const {
     if (r.lockedOut)
         throw ENeraLikucio(lotLockedText());
     if (r.shortage)
-        throw ENeraLikucio(noBalanceText(goods), true);
+        throw ENeraLikucio(noBalanceText(goods), side_.shortfallUnticks);
 }
 
 StockLineRows::StockLineRows(db::Table &t, const StockLineFields &fields, int number, const QString &date)

@@ -75,6 +75,9 @@ struct StockDocumentSide {
     bool closesOnlyWhenSaved;
     // A save that failed marks the document changed.
     bool failedSaveMarksChanged;
+    // A line the lots cannot cover unticks "Patvirtinti" (the movement's
+    // rule); otherwise the box stays as it was.
+    bool shortfallUnticks;
     // The re-confirm's refusals: no such document, not confirmed (%1 its number).
     const char *missingText, *unconfirmedText;
     // The header's confirmed mark ("T"), and the stored line rows.
@@ -257,7 +260,7 @@ protected:
     void reconfirmStored(int stored, const std::function<void()> &beforeCommit);
     // ---- the save's steps
     // The save's checks answered; false when one stopped it (a refusal
-    // marked `unconfirmMark` unticks "Patvirtinti").
+    // marked `unconfirmMark`, when not 0, unticks "Patvirtinti").
     bool checksPass(const std::function<void(core::Checks &)> &check, int unconfirmMark);
     // The tables free of other stations' locks; false when the wait was given up.
     bool tablesFree(std::initializer_list<const char *> tables) const;
@@ -274,8 +277,9 @@ protected:
                  const std::function<void()> &beforeCommit) const;
     // Whether stored rows of the number are in the table's current index.
     static bool anyStored(db::Table &t, int stored);
-    // An issue's end: a lot locked, or the line's goods not covered, refuse the save.
-    static void issuedWhole(const IssueResult &r, int goods);
+    // An issue's end: a lot locked, or the line's goods not covered, refuse
+    // the save (the shortfall unticking the box as the side says).
+    void issuedWhole(const IssueResult &r, int goods) const;
     // The stored rows of the number in the table's current index, each waited for.
     static void removeStored(db::Table &t, int stored);
     // After the commit: notice 4 for a number taken meanwhile, the saved

@@ -6,6 +6,7 @@
 #include "core/rounding.h"
 #include "core/text_helpers.h"
 #include "ddf/names.h"
+#include "documents/document_error.h"
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
 #include "platform/db/row_id_writer.h"
@@ -357,7 +358,7 @@ bool RunDocumentSave(const core::Answers &answers, const std::function<void()> &
             answers.show(core::Ask::refusal(0, e.text()));
     } catch (const db::DbError &e) {
         answers.show(core::Ask::refusal(40));
-        answers.show(core::Ask::failure(e));
+        answers.show(documents::SaveFailureAsk(e));
     }
     return false;
 }

@@ -155,8 +155,10 @@ private:
 };
 
 // Runs a document's save: a refusal (ENeraLikucio) or an engine error shows
-// message 40 and its text, and false comes back; unconfirm says whether the
-// refusal unticks "Patvirtinti".
+// message 40 and then its reason (an engine error by the documents' own
+// words, documents::SaveFailureAsk), and false comes back; unconfirm says
+// whether the refusal unticks "Patvirtinti" (only where the side's rule says
+// so: otherwise the box stays as it was).
 bool RunDocumentSave(const core::Answers &answers, const std::function<void()> &save, bool *unconfirm);
 
 // A work table's definition: fields written "Name:Type" with the structure

@@ -75,7 +75,7 @@ const StockDocumentSide kWriteOffSide{
     "Atsargų nurašymas", Atsnur1::table_, Atsnur1::Nr, kWriteOffCounter, true,
     {"Atsnur", kLinesFields, "Nr", {QStringLiteral("Kodas;Kain;Enr;Gkodas"), QStringLiteral("Kodas;Kain;Projekt;Objekt")}},
     {"Atsbuh", kSummaryFields, "Bsask;Ksask;Projekt;Objekt", {}},
-    false, false, "Nurašymo Nr. %1 nėra!", "Nurašymas Nr. %1 nepatvirtintas.", Atsnur1::Tpoz,
+    false, false, false, "Nurašymo Nr. %1 nėra!", "Nurašymas Nr. %1 nepatvirtintas.", Atsnur1::Tpoz,
     {atsnur2::table_, atsnur2::Nr, atsnur2::EilNr, atsnur2::Prkodas, atsnur2::Data, atsnur2::PrKaina, atsnur2::Prkiekis,
      atsnur2::PrSuma, atsnur2::Bsask, atsnur2::Projekt, atsnur2::Objekt, atsnur2::Priezastis, atsnur2::Tpoz,
      atsnur2::FaktNr, atsnur2::FaktEilNr, atsnur2::Dtipas},

@@ -32,7 +32,9 @@ using namespace ddf;
 
 QString wsT(const char *t) { return QString::fromLatin1(t); }
 
-// What stopping the save at a check means: "Patvirtinti" is unticked.
+// A check that unticks "Patvirtinti" when it stops the save: question 8
+// answered "Ne" and an account missing from the chart. Any other stop
+// leaves the box as it was.
 enum WsMark { kWsUnconfirm = 1 };
 
 QVariant wsCode(const QString &text) {
@@ -67,19 +69,17 @@ struct WriteOffSave {
             // it, or imported) would give stock back: the lots are never asked.
             for (const WriteOffLine &l : std::as_const(working))
                 if (!(l.Kiekis > 0) || !std::isfinite(l.Kiekis)) {
-                    c.refuse(core::Ask::refusal(0, QStringLiteral("Blogas kiekis! Prekės kodas ") + QString::number(l.Kodas),
-                                                kWsUnconfirm));
+                    c.refuse(core::Ask::refusal(0, QStringLiteral("Blogas kiekis! Prekės kodas ") + QString::number(l.Kodas)));
                     return;
                 }
             for (const FifoLine &l : std::as_const(fifo))
                 if (l.Kiekis < 0 || !std::isfinite(l.Kiekis)) {
-                    c.refuse(core::Ask::refusal(0, QStringLiteral("Blogas kiekis! Prekės kodas ") + QString::number(l.Kodas),
-                                                kWsUnconfirm));
+                    c.refuse(core::Ask::refusal(0, QStringLiteral("Blogas kiekis! Prekės kodas ") + QString::number(l.Kodas)));
                     return;
                 }
             // A confirmed write-off must take something from the lots.
             if (const std::optional<QString> empty = nothingToIssue()) {
-                c.refuse(core::Ask::refusal(0, *empty, kWsUnconfirm));
+                c.refuse(core::Ask::refusal(0, *empty));
                 return;
             }
         }
@@ -288,7 +288,7 @@ struct WriteOffSave {
                 }
                 // Every FIFO row short of all its quantity: nothing was taken.
                 if (saved.isEmpty())
-                    throw ENeraLikucio(noBalanceText(fifoLeft.isEmpty() ? 0 : fifoLeft.first().Kodas), true);
+                    throw ENeraLikucio(noBalanceText(fifoLeft.isEmpty() ? 0 : fifoLeft.first().Kodas));
             } else {
                 fifoLeft = fifo;
             }

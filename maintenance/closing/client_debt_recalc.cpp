@@ -116,12 +116,13 @@ private:
         QSet<int> out;
         db::Query q(folder_);
         const db::SqlTable h(folder_, QStringLiteral("pirkim1.db"), QStringLiteral("h"));
-        q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 = 'T' AND (%5 IS NULL OR %5 = '')")
-                      .arg(h.field("PKnyga"), h.from(), h.where("Tipas", "=", ":g"), h.field("TPoz"),
-                           h.field("GrazFaktura")));
+        q.prepare(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 AND %5 = 'T'")
+                      .arg(h.field("PKnyga"), h.field("GrazFaktura"), h.from(), h.where("Tipas", "=", ":g"),
+                           h.field("TPoz")));
         q.bind(QStringLiteral(":g"), QStringLiteral("G"));
         for (q.exec(); !q.eof(); q.next())
-            out.insert(q.value(0).toInt());
+            if (namesNoInvoice(q.value(1)))
+                out.insert(q.value(0).toInt());
         return out;
     }
 
@@ -288,6 +289,16 @@ qint64 Recalc::run() {
             return std::make_pair(a.supplier, a.number.toCaseFolded()) < std::make_pair(b.supplier, b.number.toCaseFolded());
         });
         for (const PurchaseReturn &ret : purchaseReturns) {
+            // A FIFO return names no invoice, so it pays none down, whatever
+            // shares its supplier number: its save keeps it a credit of its
+            // own, open at twice its total, which a payment sets off.
+            if (fifoReturns.contains(ret.faktNr)) {
+                if (const auto own = docByNr.constFind(ret.faktNr); own != docByNr.constEnd()) {
+                    apply(docs, docPaid, own.value(), ret.suma, ret.sumaVal);
+                    markByTotal(docs, docPaid, own.value(), "Suma");
+                }
+                continue;
+            }
             const auto range = docBySupplier.equal_range({ret.supplier, ret.number.toCaseFolded()});
             if (range.first == range.second)
                 continue;
@@ -300,9 +311,8 @@ qint64 Recalc::run() {
                 if (anyConfirmed || r[dNr].toInt() == ret.faktNr || termType(r[dTerm]) != QLatin1String("G"))
                     taken = it->second;
             }
-            // A return that finds only itself keeps the full payment of pass 3;
-            // a FIFO return adds its own amounts again, open at twice its total.
-            if (!taken || (docs.v[*taken][dNr].toInt() == ret.faktNr && !fifoReturns.contains(ret.faktNr)))
+            // A return that finds only itself keeps the full payment of pass 3.
+            if (!taken || docs.v[*taken][dNr].toInt() == ret.faktNr)
                 continue;
             apply(docs, docPaid, *taken, ret.suma, ret.sumaVal);
             markByTotal(docs, docPaid, *taken, "Suma");

@@ -1,5 +1,6 @@
 #include "maintenance/closing/period_closing.h"
 
+#include "core/formed_bills.h"
 #include "core/rounding.h"
 #include "maintenance/closing/debt_split.h"
 #include "ddf/names.h"
@@ -272,11 +273,13 @@ void UzdarytiPard(const QString &folder, const ClosingOptions &o, WorkProgress &
               fLine = lines.fieldPos(pard2::EilNr), fGoods = lines.fieldPos(pard2::PrKodas), fT = lines.fieldPos(pard2::TPoz),
               fSum = lines.fieldPos(pard2::PrSuma), fCurrency = lines.fieldPos(pard2::Vsuma);
     QVariantList row(lines.fieldCount());
+    QList<qint64> dropped;
     for (const Invoice &x : invoices) {
         p.step(1);
         if (!x.kept) {
             drop.bindInteger(1, x.rid);
             drop.exec();
+            dropped << x.doc;
             continue;
         }
         rewrite.bindReal(1, x.rest);
@@ -300,6 +303,8 @@ void UzdarytiPard(const QString &folder, const ClosingOptions &o, WorkProgress &
         if (split)
             SplitSalesInvoice(x.doc, x.account, x.date, accountLines, debtorLines.value(x.doc), *split, o.date);
     }
+    // A closed invoice takes what it billed of a contract with it.
+    core::ForgetFormedBills(folder, dropped);
 }
 
 }  // namespace closing

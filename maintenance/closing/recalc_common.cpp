@@ -20,6 +20,10 @@ bool markIs(const QVariant &value, const char *mark) {
     return value.toString().trimmed().compare(QLatin1String(mark), Qt::CaseInsensitive) == 0;
 }
 
+bool namesNoInvoice(const QVariant &returnedInvoice) {
+    return returnedInvoice.isNull() || returnedInvoice.toString().trimmed().isEmpty();
+}
+
 TermTypes::TermTypes(const QString &folder) {
     db::Query q(folder);
     const db::SqlTable t(folder, QStringLiteral("Mter.db"), QStringLiteral("t"));

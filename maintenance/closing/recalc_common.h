@@ -47,6 +47,12 @@ struct RecalcCancelled {};
 // and the case of the letter do not count.
 bool markIs(const QVariant &value, const char *mark);
 
+// Whether a purchase return's header (`pirkim1.db` `GrazFaktura`) names no
+// invoice: a FIFO return, whose lines name the lots they took and whose book
+// row its save keeps open at twice its total. Its supplier number links it
+// to no invoice, even one under the same number.
+bool namesNoInvoice(const QVariant &returnedInvoice);
+
 // The payment terms' types (Mter.db Tipas, upper case) by code. A code is a
 // text ("GR", "K", "30"), compared without the blanks around it or the case
 // of its letters.

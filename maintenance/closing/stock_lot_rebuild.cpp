@@ -47,6 +47,9 @@ struct ReturnLine {
     double Kiekis = 0, Kaina = 0, Suma = 0;
     int Dtipas = 0, EilNr2 = 0, Gfaktnr = 0;
     int Faktnr = 0;
+    // A FIFO return's line (its header names no invoice) that names the lot
+    // its save took: issued from that lot, whatever shares its number.
+    bool takesNamedLot = false;
 };
 
 using OwnerKey = std::tuple<int, int, int, int>;  // Dtipas, Dnum, Eilnr, Prkodas
@@ -169,7 +172,7 @@ void Rebuild::purchases() {
     const db::SqlTable l(folder_, tableName(pirkim2::table_), QStringLiteral("l"));
     db::Query q(folder_);
     q.exec(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, "
-                          "%9, %10, %11, %12, %13, %14, %15, %16, %17, %18, %19, %20, %21, h._rid "
+                          "%9, %10, %11, %12, %13, %14, %15, %16, %17, %18, %19, %20, %21, h._rid, %28 "
                           "FROM %22 LEFT JOIN %23 ON %24 ORDER BY %25, %26, %27")
                .arg(h.field(pirkim1::FaktNr), h.field(pirkim1::FaktD), h.field(pirkim1::TpKodas),
                     h.field(pirkim1::TFaktNr), h.field(pirkim1::PKodas), h.field(pirkim1::MTerm),
@@ -181,14 +184,14 @@ void Rebuild::purchases() {
                     l.field(pirkim2::GrazFaktura), h.from(), l.from(),
                     l.where(QString::fromLatin1(pirkim2::FaktNr), QStringLiteral("="), h.field(pirkim1::FaktNr)),
                     h.key(pirkim1::FaktNr), l.key(pirkim2::EilNr))
-               .arg(l.key(pirkim2::PrKodas)));
+               .arg(l.key(pirkim2::PrKodas), h.field(pirkim1::GrazFaktura)));
     qint64 n = 0;
     int lastHead = -1;
     // What the header gives its lines, read once per header row.
     qint64 headerRid = -1;
     QString date;
     int supplier = 0;
-    bool isReturn = false, confirmedInTime = false;
+    bool isReturn = false, fifo = false, confirmedInTime = false;
     for (; !q.eof(); q.next()) {
         tick(++n);
         const int faktNr = q.value(0).toInt();
@@ -197,6 +200,7 @@ void Rebuild::purchases() {
             date = q.value(1).toString();
             supplier = q.value(2).toInt();
             isReturn = isReturnTerm(q.value(5));
+            fifo = isReturn && namesNoInvoice(q.value(22));
             confirmedInTime = markIs(q.value(7), "T") && counts(date);
         }
         if (faktNr != lastHead) {
@@ -225,6 +229,7 @@ void Rebuild::purchases() {
             r.EilNr2 = q.value(19).toInt();
             r.Gfaktnr = q.value(20).toInt();
             r.Faktnr = faktNr;
+            r.takesNamedLot = fifo && r.Dtipas != 0;
             returns_.push_back(r);
             continue;
         }
@@ -348,14 +353,16 @@ double Rebuild::spreadIssue(const OwnerKey &key, double q, bool markPartial) {
 }
 
 // Pass 3: purchase returns, from the lots of the purchase they return when
-// it is known, else from the lot named on the line.
+// it is known, else from the lot named on the line. A FIFO return returns
+// no purchase, whatever shares its supplier number: its lines are issued
+// from the lots they name, which its save took.
 void Rebuild::returns() {
     p_.start(QString::fromUtf8(kReturnsCaption), qint64(returns_.size()));
     qint64 n = 0;
     for (const ReturnLine &r : returns_) {
         tick(++n);
-        const auto source =
-            r.Tfnr.isEmpty() ? sources_.constEnd() : sources_.constFind(sourceKey(r.Tpkodas, r.Tfnr));
+        const auto source = r.takesNamedLot || r.Tfnr.isEmpty() ? sources_.constEnd()
+                                                       : sources_.constFind(sourceKey(r.Tpkodas, r.Tfnr));
         if (source != sources_.constEnd()) {
             const int document = source.value();
             const int kind = receiptKinds_.value(document, stock::kPurchaseLots);

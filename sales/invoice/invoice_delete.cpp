@@ -1,6 +1,7 @@
 #include "sales/invoice/invoice_delete.h"
 
 #include "core/company_settings.h"
+#include "core/formed_bills.h"
 #include "core/ledger/ledger_posting.h"
 #include "core/lock_wait.h"
 #include "ddf/names.h"
@@ -80,6 +81,7 @@ void RemoveStoredInvoice(const QString &folder, int invoice) {
     dlRemoveRange(folder, ddf::pard2::table_, invoice);
     dlRemoveRange(folder, ddf::pard3::table_, invoice);
     dlRemoveRange(folder, ddf::pard1::table_, invoice);
+    core::ForgetFormedBills(folder, {invoice});
     core::LedgerPosting(folder).RemoveOperation(2, invoice);
 }
 

@@ -21,7 +21,8 @@ enum class DeleteOutcome {
 
 // Removes the stored invoice inside the caller's write transaction: the
 // give-back of stock and advances, the cekis1.db/cekis2.db rows of its
-// register receipts, pard1..pard3 and the type-2 operation.
+// register receipts, pard1..pard3, what it billed of a contract
+// (core::ForgetFormedBills) and the type-2 operation.
 void RemoveStoredInvoice(const QString &dataFolder, int invoice);
 
 // Asks question 3 through `answers` and deletes the model's invoice; then

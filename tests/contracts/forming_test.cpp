@@ -3,6 +3,7 @@
 #include "contracts/contract_model.h"
 #include "contracts_fixture.h"
 #include "platform/db/db_types.h"
+#include "sales/invoice/invoice_model.h"
 #include "support/other_station.h"
 #include "support/query_plan_check.h"
 #include "support/recalc_check.h"
@@ -507,6 +508,35 @@ TEST_F(FormingTest, AMonthFormedBeforeItsStartLeavesTheMonthOfItsDate) {
     auto approved = forming();
     ASSERT_TRUE(approved->FormuotiPasiulyma(q));
     EXPECT_EQ(labels(*approved), QStringList());
+}
+
+// May and June formed on 1 July (1001, 1002); 1002 deleted as a sales
+// invoice is, its number given to an invoice of the contract typed on 5
+// July, not approved: June is formed again (the deleted invoice's bill went
+// with it), May not.
+TEST_F(FormingTest, ADeletedInvoiceTakesWhatItBilledWithItsNumber) {
+    FormingQuery q;
+    auto f = monthlyProposals(q, "2024.05.01", "2024.06.30", "2024.07.01");
+    ASSERT_EQ(labels(*f), (QStringList{"1001 2024.05 605.00", "1002 2024.06 605.00"}));
+    ASSERT_TRUE(f->SukurtiFakturas().isEmpty());
+    ASSERT_EQ(testsupport::FieldTexts(dataFolder(), "sutfakt.db", {"FaktNr", "Sutartis", "PajData"}),
+              (QStringList{"1001|12|2024.05", "1002|12|2024.06"}));
+    {
+        sales::InvoiceModel gone(dataFolder(), workFolder(), pdbPath());
+        gone.services = sales::ProgramInvoiceServices(gone);
+        gone.header.FaktNr = 1002;
+        ASSERT_TRUE(gone.ShowInvoice());
+        said.answers = {core::Answer::Yes};
+        ASSERT_TRUE(gone.Pasalinti(said.answering())) << said.texts().join('|').toStdString();
+    }
+    EXPECT_EQ(testsupport::RowCount(dataFolder(), "pard1.db"), 1);
+    EXPECT_EQ(testsupport::FieldTexts(dataFolder(), "sutfakt.db", {"FaktNr", "Sutartis", "PajData"}),
+              QStringList{"1001|12|2024.05"});
+    add("pard1.db", {{"FaktNr", 1002}, {"FaktD", "2024.07.05"}, {"TpKodas", 7}, {"Sutartis", 12}});
+    q.startNumber = "1003";
+    auto again = forming();
+    ASSERT_TRUE(again->FormuotiPasiulyma(q));
+    EXPECT_EQ(labels(*again), QStringList{"1003 2024.06 605.00"});
 }
 
 // What was not created is named by its contract, period and invoice number.

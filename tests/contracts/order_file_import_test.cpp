@@ -3,6 +3,7 @@
 // EXCEL": the order as a priced sheet.
 #include "contracts_fixture.h"
 
+#include "contracts/contract_lookups.h"
 #include "contracts/contract_model.h"
 #include "contracts/order_file_import.h"
 #include "contracts/order_sheet.h"
@@ -11,10 +12,13 @@
 #include "support/bad_inputs.h"
 #include "support/commit_counter.h"
 #include "support/query_plan_check.h"
+#include "support/statement_counter.h"
+#include "support/table_rows.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -106,6 +110,47 @@ TEST_F(OrderFileImportTest, AFileOfManyLinesGoesIntoTheOrderInOneWrite) {
     EXPECT_EQ(order->header().SutNumeris, "U1");
     // The buffer holds what the order shows.
     EXPECT_EQ(testsupport::RowCount(workFolder(), order->linesTable()), 300);
+}
+
+// The client is read once for a file, whatever its lines: 60 lines of two
+// goods for client 7 under its price list 3, where goods 10 costs 1.50 and
+// goods 11 has no price there (its own 2.00 then, as "RKaina"): 30 x 2 at
+// 1.50 = 90.00 and 30 x 1 at 2.00 = 60.00, 150.00 without VAT. The next
+// file reads the client again: its list changed to 4 (goods 10 at 1.20).
+TEST_F(OrderFileImportTest, TheClientIsReadOncePerFile) {
+    ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), "Pirktiek.db", {7}, {{"Kainorastis", 3}}));
+    ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), "prekes.db", {11}, {{"RKaina", 2.0}}));
+    add("kainos.db", {{"Preke", 10}, {"Kainorastis", 3}, {"Kaina", 1.50}});
+    add("kainos.db", {{"Preke", 10}, {"Kainorastis", 4}, {"Kaina", 1.20}});
+    newOrder();
+    QByteArray file;
+    for (int i = 0; i < 60; ++i) file += i % 2 ? "U1;ART-100;;1\n" : "U1;ART-1;;2\n";
+    const auto clientReads = [&](const std::function<void()> &run) {
+        testsupport::StatementCounter clients(dataFolder(), QStringLiteral("Pirktiek.db"));
+        EXPECT_TRUE(clients.counting());
+        run();
+        return clients.statements();
+    };
+    const int oneRead = clientReads([&] { order->lookups().client(7); });
+    ASSERT_GT(oneRead, 0);
+    int added = 0;
+    const int reads = clientReads([&] { added = contracts::ImportOrderLines(*order, file).linesAdded; });
+    EXPECT_EQ(added, 60);
+    EXPECT_EQ(reads, oneRead);
+    ASSERT_EQ(order->lines().size(), 60);
+    EXPECT_DOUBLE_EQ(order->lines().at(0).Kaina, 1.50);
+    EXPECT_DOUBLE_EQ(order->lines().at(1).Kaina, 2.00);
+    EXPECT_DOUBLE_EQ(order->header().Susumuota, 150.00);
+
+    ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), "Pirktiek.db", {7}, {{"Kainorastis", 4}}));
+    contracts::ImportOrderLines(*order, "U2;ART-1;;1\n");
+    ASSERT_EQ(order->lines().size(), 61);
+    EXPECT_DOUBLE_EQ(order->lines().at(60).Kaina, 1.20);
+    // A goods code typed into a line reads the client as it is then.
+    ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), "Pirktiek.db", {7}, {{"Kainorastis", 3}}));
+    const int row = order->appendLine();
+    ASSERT_TRUE(order->setLineGoods(row, 10));
+    EXPECT_DOUBLE_EQ(order->lines().at(row).Kaina, 1.50);
 }
 
 TEST_F(OrderFileImportTest, WindowsBalticBytesLongLinesAndAnEmptyLastNumber) {

@@ -121,6 +121,23 @@ TEST_F(DebtCarryForward, TheLastInvoiceDeletedLeavesTheOneBeforeRewrittenOnce) {
     EXPECT_THAT(rows("pard2.db", {"FaktNr", "EilNr", "PrSuma"}), testing::ElementsAre("201|1|100"));
 }
 
+// Invoices formed from contract 12 and what each bills: a closed one (paid,
+// or not approved) takes its bill with it, one kept open or dated on the
+// date keeps its own.
+TEST_F(DebtCarryForward, AClosedInvoiceTakesWhatItBilledOfAContractWithIt) {
+    invoice(201, "2024.02.01", 121.00, 21.00, {{"Sutartis", 12}});         // kept: 100.00 open
+    invoice(202, "2024.03.01", 121.00, 121.00, {{"Sutartis", 12}});        // paid: closed
+    invoice(203, "2024.04.01", 121.00, 0, {{"Sutartis", 12}, {"TPoz", ""}});  // not approved: closed
+    invoice(204, "2024.06.01", 121.00, 0, {{"Sutartis", 12}});             // on the date: stays
+    const char *months[] = {"2024.01", "2024.02", "2024.03", "2024.05"};
+    for (int i = 0; i < 4; ++i)
+        InsertRow(dataFolder(), "sutfakt.db", {{"FaktNr", 201 + i}, {"Sutartis", 12}, {"PajData", months[i]}});
+    close(closing::UzdarytiPard);
+    EXPECT_THAT(rows("pard1.db", {"FaktNr"}), testing::UnorderedElementsAre("201", "204"));
+    EXPECT_THAT(rows("sutfakt.db", {"FaktNr", "Sutartis", "PajData"}),
+                testing::UnorderedElementsAre("201|12|2024.01", "204|12|2024.05"));
+}
+
 TEST_F(DebtCarryForward, PurchaseBillsLeftOpenKeepTheirRemainderAndAccountLines) {
     bill(1, "2024.03.01", 242.00, 42.00, {{"MTerm", "3"}});  // 200.00 open, return term cleared
     bill(2, "2024.03.02", 100.00, 100.00);                   // paid

@@ -23,11 +23,8 @@ struct ReturnCase {
     QStringList relisted;  // what the next payment lists
 };
 
-// Each case with and without the option that splits the entries by
-// department, project and object (MokPagalProjektus), which sets a return
-// against the rows of its own number.
-class PaymentOnReturnTest : public purchasetest::PurchaseFixture,
-                            public testing::WithParamInterface<std::tuple<ReturnCase, bool>> {
+// Supplier 100 with its invoices, a FIFO return and payments to it.
+class SupplierWithReturnFixture : public purchasetest::PurchaseFixture {
 protected:
     void SetUp() override {
         PurchaseFixture::SetUp();
@@ -49,7 +46,7 @@ protected:
         m.answers = answers_.answering();
         ASSERT_TRUE(m.Uzrasyti(m.answers)) << answers_.texts().join(u'\n').toStdString();
     }
-    void fifoReturn(const QString &date) {
+    void fifoReturn(const QString &date, const QString &supplierDocument = QStringLiteral("GR-1")) {
         purchases::PurchaseReturnModel r(dataFolder(), work_.path(), pdbPath());
         r.answers = answers_.answering();
         r.NewReturn();
@@ -57,7 +54,7 @@ protected:
         ASSERT_TRUE(r.LeaveSupplier(100));
         r.SetMode(purchases::ReturnMode::Fifo);
         ASSERT_TRUE(r.LeaveDepartment(1));
-        r.supplierDocument = QStringLiteral("GR-1");
+        r.supplierDocument = supplierDocument;
         const int nr = r.AppendLine();
         ASSERT_TRUE(r.EnterGoodsCode(nr, 10));
         ASSERT_TRUE(r.SetPrice(nr, 5.00));
@@ -81,7 +78,21 @@ protected:
         out.sort();
         return out;
     }
+    // A payment of 2024.03.10 to supplier 100, its grid as listed.
+    void startPayment(payments::PaymentModel &m, bool split) {
+        core::companySettings().MokPagalProjektus = split;
+        m.StartNewPayment(false);
+        m.paymentDate = m.operationDate = QStringLiteral("2024.03.10");
+        ASSERT_TRUE(m.Edit4Exit(QStringLiteral("1")));
+        ASSERT_TRUE(m.Edit6Exit(QStringLiteral("100")));
+    }
 };
+
+// Each case with and without the option that splits the entries by
+// department, project and object (MokPagalProjektus), which sets a return
+// against the rows of its own number.
+class PaymentOnReturnTest : public SupplierWithReturnFixture,
+                            public testing::WithParamInterface<std::tuple<ReturnCase, bool>> {};
 
 TEST_P(PaymentOnReturnTest, TheReturnIsACreditSetOffOnlyAsTheInvoicesNeedIt) {
     const auto &[c, split] = GetParam();
@@ -98,12 +109,8 @@ TEST_P(PaymentOnReturnTest, TheReturnIsACreditSetOffOnlyAsTheInvoicesNeedIt) {
     }
     testsupport::ExpectRecalculationsChangeNothing(dataFolder(), work_.path());
 
-    core::companySettings().MokPagalProjektus = split;
     payments::PaymentModel m(dataFolder(), work_.path());
-    m.StartNewPayment(false);
-    m.paymentDate = m.operationDate = QStringLiteral("2024.03.10");
-    ASSERT_TRUE(m.Edit4Exit(QStringLiteral("1")));
-    ASSERT_TRUE(m.Edit6Exit(QStringLiteral("100")));
+    ASSERT_NO_FATAL_FAILURE(startPayment(m, split));
     m.Edit10Exit(QString::fromLatin1(c.amount));
     EXPECT_EQ(rows(m), c.rows);
     m.Box2Click(true);
@@ -116,10 +123,7 @@ TEST_P(PaymentOnReturnTest, TheReturnIsACreditSetOffOnlyAsTheInvoicesNeedIt) {
 
     // The next payment lists what is left open: a return by the credit it has left.
     payments::PaymentModel next(dataFolder(), work_.path());
-    next.StartNewPayment(false);
-    next.paymentDate = next.operationDate = QStringLiteral("2024.03.10");
-    ASSERT_TRUE(next.Edit4Exit(QStringLiteral("1")));
-    ASSERT_TRUE(next.Edit6Exit(QStringLiteral("100")));
+    ASSERT_NO_FATAL_FAILURE(startPayment(next, split));
     EXPECT_EQ(rows(next), c.relisted);
 }
 
@@ -151,5 +155,102 @@ INSTANTIATE_TEST_SUITE_P(Payments, PaymentOnReturnTest,
                          [](const testing::TestParamInfo<std::tuple<ReturnCase, bool>> &i) {
                              return std::string(std::get<0>(i.param).name) + (std::get<1>(i.param) ? "Split" : "");
                          });
+
+// The return under the second invoice's supplier number: it names
+// no invoice, so it stays a credit of its own, open at -30.25 beside the
+// invoice's 60.50, and the recalculations keep it so after its save and
+// after a payment of the net debt 127.05 = 96.80 + 60.50 - 30.25. Listed
+// whole, the credit is set off by the payment (-30.25 on the return, each
+// invoice paid whole, everything settled); split by projects, the listing
+// sets it against the invoice's rows (60.50 - 30.25 = 30.25 paid on A-16),
+// and the invoice's 30.25 left and the return's credit stay open together,
+// so the next payment lists nothing.
+class PaymentOnReturnUnderAnInvoiceNumberTest : public SupplierWithReturnFixture,
+                                                public testing::WithParamInterface<bool> {};
+
+TEST_P(PaymentOnReturnUnderAnInvoiceNumberTest, TheReturnPaysNoInvoiceDownAndTheRecalculationAgrees) {
+    const bool split = GetParam();
+    ASSERT_NO_FATAL_FAILURE(invoice(QStringLiteral("A-15"), QStringLiteral("2024.03.01"), 16));
+    ASSERT_NO_FATAL_FAILURE(invoice(QStringLiteral("A-16"), QStringLiteral("2024.03.08"), 10));
+    ASSERT_NO_FATAL_FAILURE(fifoReturn(QStringLiteral("2024.03.05"), QStringLiteral("A-16")));
+    EXPECT_EQ(opened(), (QStringList{"A-15:96.80:", "A-16:-30.25:", "A-16:60.50:"}));
+    testsupport::ExpectRecalculationsChangeNothing(dataFolder(), work_.path());
+
+    payments::PaymentModel m(dataFolder(), work_.path());
+    ASSERT_NO_FATAL_FAILURE(startPayment(m, split));
+    m.Edit10Exit(QStringLiteral("127.05"));
+    const QStringList listed = split ? QStringList{"A-15:96.80:96.80", "A-16:30.25:30.25"}
+                                     : QStringList{"A-15:96.80:96.80", "A-16:-30.25:-30.25", "A-16:60.50:60.50"};
+    EXPECT_EQ(rows(m), listed);
+    m.Box2Click(true);
+    m.Box1Click(true);
+    answers_.met.clear();
+    ASSERT_TRUE(m.Uzrasyti(answers_.answering())) << answers_.texts().join(u'\n').toStdString();
+    EXPECT_EQ(answers_.texts(), QStringList());
+    const QStringList paid = split ? QStringList{"A-15:0.00:A", "A-16:-30.25:", "A-16:30.25:"}
+                                   : QStringList{"A-15:0.00:A", "A-16:0.00:A", "A-16:0.00:A"};
+    EXPECT_EQ(opened(), paid);
+    testsupport::ExpectRecalculationsChangeNothing(dataFolder(), work_.path());
+
+    payments::PaymentModel next(dataFolder(), work_.path());
+    ASSERT_NO_FATAL_FAILURE(startPayment(next, split));
+    EXPECT_EQ(rows(next), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Payments, PaymentOnReturnUnderAnInvoiceNumberTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool> &i) { return i.param ? "Split" : "Whole"; });
+
+// A return by invoice: 5 of the 16 of A-15 back (5 x 5.00 + 21 % = 30.25),
+// its save pays A-15 down to 96.80 - 30.25 = 66.55 and settles itself.
+// Listed whole or split by projects (where the invoice's rows come from its
+// book lines, which the pay-down does not touch, and the return is set
+// against them by its whole total), A-15 owes 66.55; paid, all is settled,
+// the recalculations agree and the next payment lists nothing.
+class PaymentAfterAReturnByInvoiceTest : public SupplierWithReturnFixture, public testing::WithParamInterface<bool> {};
+
+TEST_P(PaymentAfterAReturnByInvoiceTest, TheInvoiceIsListedByWhatItStillOwes) {
+    const bool split = GetParam();
+    ASSERT_NO_FATAL_FAILURE(invoice(QStringLiteral("A-15"), QStringLiteral("2024.03.01"), 16));
+    {
+        purchases::PurchaseReturnModel r(dataFolder(), work_.path(), pdbPath());
+        r.answers = answers_.answering();
+        r.NewReturn();
+        r.date = QStringLiteral("2024.03.05");
+        ASSERT_TRUE(r.LeaveSupplier(100));
+        r.SetMode(purchases::ReturnMode::ByInvoice);
+        const testsupport::StoredRow bought = testsupport::ReadRows(dataFolder(), QStringLiteral("pirkim1.db")).first();
+        r.LeaveInvoice(QString::number(bought.integer(QStringLiteral("FaktNr"))));
+        ASSERT_EQ(r.supplierDocument, "A-15");
+        ASSERT_TRUE(r.SetReturnedQuantity(r.lines().first().Nr, 5));
+        r.ClickConfirm(true);
+        ASSERT_TRUE(r.SaveReturn(answers_.answering())) << answers_.texts().join(u'\n').toStdString();
+    }
+    EXPECT_EQ(opened(), (QStringList{"A-15:0.00:A", "A-15:66.55:"}));
+    testsupport::ExpectRecalculationsChangeNothing(dataFolder(), work_.path());
+
+    payments::PaymentModel m(dataFolder(), work_.path());
+    {
+        testsupport::QueryPlanCheck plans(dataFolder(), {"Mter"});
+        ASSERT_NO_FATAL_FAILURE(startPayment(m, split));
+        EXPECT_TRUE(plans.violations().isEmpty()) << plans.violations().join(u'\n').toStdString();
+    }
+    EXPECT_EQ(rows(m), QStringList{"A-15:66.55:0.00"});
+    m.Edit10Exit(QStringLiteral("66.55"));
+    EXPECT_EQ(rows(m), QStringList{"A-15:66.55:66.55"});
+    m.Box2Click(true);
+    m.Box1Click(true);
+    answers_.met.clear();
+    ASSERT_TRUE(m.Uzrasyti(answers_.answering())) << answers_.texts().join(u'\n').toStdString();
+    EXPECT_EQ(answers_.texts(), QStringList());
+    EXPECT_EQ(opened(), (QStringList{"A-15:0.00:A", "A-15:0.00:A"}));
+    testsupport::ExpectRecalculationsChangeNothing(dataFolder(), work_.path());
+
+    payments::PaymentModel next(dataFolder(), work_.path());
+    ASSERT_NO_FATAL_FAILURE(startPayment(next, split));
+    EXPECT_EQ(rows(next), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Payments, PaymentAfterAReturnByInvoiceTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool> &i) { return i.param ? "Split" : "Whole"; });
 
 }  // namespace

@@ -253,6 +253,59 @@ TEST_F(PurchaseReturnTest, ByFifoSavedAgainKeepsEveryRowAndShowsTheStoredReturn)
     EXPECT_TRUE(ledgerNet(book).isEmpty());
 }
 
+// By FIFO on 2024.03.05 under the supplier number of a later invoice (16,
+// "A-16", 10 at 2.00 dated 2024.03.08): the return names no invoice, so it
+// is tied to none. It takes its 4 from the lot of invoice 15, the only one
+// before its date (4 at 2.00 = 8.00); its book row stays open at twice its
+// total (8.00 + 21 % = 9.68, paid 19.36), invoice 16's at 24.20 with nothing
+// paid and its lot untouched; the recalculations keep all of it as saved,
+// also after a second save and after the delete.
+TEST_F(PurchaseReturnTest, ByFifoUnderAnInvoicesSupplierNumberIsTiedToNoInvoice) {
+    {
+        PurchaseInvoiceModel m;
+        typeWorkedExample(m);
+        m.header.FaktD = QStringLiteral("2024.03.08");
+        m.LeaveInvoiceDate(true);
+        m.header.TFaktNr = QStringLiteral("A-16");
+        m.ClickBookBox(true);
+        m.answers = answers_.answering();
+        ASSERT_TRUE(m.Uzrasyti(m.answers)) << answers_.texts().join(u'\n').toStdString();
+        ASSERT_EQ(m.header.FaktNr, 16);
+        ASSERT_EQ(m.header.PKnyga, 2);
+    }
+    PurchaseReturnModel r(dataFolder(), work_.path(), pdbPath());
+    ASSERT_NO_FATAL_FAILURE(startReturn(r, ReturnMode::Fifo));
+    ASSERT_NO_FATAL_FAILURE(typeFifoRow(r, 10, 2.00, 4));
+    r.supplierDocument = QStringLiteral("A-16");
+    r.ClickConfirm(true);
+    ASSERT_TRUE(r.SaveReturn(answers_.answering())) << answers_.texts().join(u'\n').toStdString();
+    const auto expectSaved = [&] {
+        EXPECT_EQ(lot(15), (LotState{4, 8.00, false}));
+        EXPECT_EQ(lot(16), (LotState{0, 0, false}));
+        const db::Condition own = eq("FaktNr", r.bookNumber);
+        EXPECT_EQ(text("pirknyg1.db", own, "TFaktNr"), "A-16");
+        EXPECT_DOUBLE_EQ(number("pirknyg1.db", own, "Suma"), 9.68);
+        EXPECT_DOUBLE_EQ(number("pirknyg1.db", own, "ASuma"), 19.36);
+        EXPECT_EQ(text("pirknyg1.db", own, "APoz"), "");
+        EXPECT_DOUBLE_EQ(number("pirknyg1.db", eq("FaktNr", 2), "Suma"), 24.20);
+        EXPECT_DOUBLE_EQ(number("pirknyg1.db", eq("FaktNr", 2), "ASuma"), 0);
+        testsupport::ExpectRecalculationsChangeNothing(dataFolder(), work_.path());
+    };
+    ASSERT_EQ(r.bookNumber, 3);
+    expectSaved();
+
+    r.modified = r.changed = true;
+    ASSERT_TRUE(r.SaveReturn(answers_.answering())) << answers_.texts().join(u'\n').toStdString();
+    expectSaved();
+
+    answers_.answers = {core::Answer::Yes};
+    ASSERT_TRUE(r.DeleteReturn(answers_.answering())) << answers_.texts().join(u'\n').toStdString();
+    EXPECT_EQ(count("pirknyg1.db", eq("FaktNr", 3)), 0);
+    EXPECT_EQ(lot(15), (LotState{0, 0, false}));
+    EXPECT_DOUBLE_EQ(number("pirknyg1.db", eq("FaktNr", 2), "ASuma"), 0);
+    testsupport::ExpectRecalculationsChangeNothing(dataFolder(), work_.path());
+}
+
 // By FIFO, a row of a goods item in stock, a service with its text and the
 // same goods item again: the return shown after the save is the stored
 // return as a new window shows it, and saved again it writes the same rows

@@ -126,7 +126,7 @@ TEST_F(MovementAmountsTest, AnAccountOfTheLinesWorkedOutMissingFromTheChartStops
     m.SetChanged();
     EXPECT_FALSE(m.Uzrasyti());
     EXPECT_EQ(m.lastSave, stock::MovementSaved::Stopped);
-    EXPECT_FALSE(m.confirmBox);
+    EXPECT_TRUE(m.confirmBox) << "the box as it was: the next save does not store it unconfirmed";
     ASSERT_EQ(script_.texts().size(), 1);
     EXPECT_TRUE(script_.texts().first().contains(QLatin1String("2040"))) << script_.texts().first().toStdString();
     EXPECT_EQ(count(ddf::pvid2::table_), 0);

@@ -176,9 +176,29 @@ TEST_F(MovementTest, AShortfallInTheSecondLineStoresNothing) {
     EXPECT_EQ(lot("B1"), (LotState{0, 0, false}));
     EXPECT_EQ(count(ddf::buh2::table_), 0);
     EXPECT_EQ(stock::readCounter(dataFolder(), stock::kMovementCounter), 0);
-    EXPECT_FALSE(m->confirmBox);
+    EXPECT_FALSE(m->confirmBox) << "a shortfall unticks the box: the movement's own rule";
     EXPECT_TRUE(m->changed) << "the edits stay to be saved";
     EXPECT_EQ(m->lines().size(), 2);
+}
+
+// An engine error inside the save (a record another station holds, just
+// before the commit): message 40, then the lock wait's own words, as every
+// document says it; nothing stored, the box and the edits as they were.
+TEST_F(MovementTest, AnEngineErrorSaysItInTheDocumentsWordsAndKeepsTheBox) {
+    twoLots();
+    auto m = newMovement();
+    addLine(*m, 10, 2);
+    m->confirmClicked(true);
+    EXPECT_FALSE(m->Uzrasyti([] { throw db::DbError(db::ErrorCode::RecordLocked, QStringLiteral("Įrašas užblokuotas")); }));
+    EXPECT_EQ(script_.texts(), (QStringList{"Dokumento nepavyko išsaugoti. Bandykite dar kartą!", "Įrašas užblokuotas"}));
+    EXPECT_EQ(count(ddf::Pvid1::table_), 0);
+    EXPECT_EQ(count(ddf::pvid2::table_), 0);
+    EXPECT_TRUE(receiverLots(12).isEmpty());
+    EXPECT_EQ(lot("B1"), (LotState{0, 0, false}));
+    EXPECT_EQ(count(ddf::buh2::table_), 0);
+    EXPECT_TRUE(m->confirmBox);
+    EXPECT_TRUE(m->changed);
+    EXPECT_EQ(m->lines().size(), 1);
 }
 
 TEST_F(MovementTest, TheRoundTripThroughTheLedgersDeletionAndTheReconfirm) {

@@ -362,6 +362,7 @@ TEST_F(WriteOffEdgesTest, AQuantityOfNothingOrLessIsRefused) {
     EXPECT_FALSE(n->Uzrasyti());
     EXPECT_EQ(n->lastSave, stock::WriteOffSaved::Stopped);
     EXPECT_EQ(script_.texts(), QStringList{"Blogas kiekis! Prekės kodas 10"});
+    EXPECT_TRUE(n->confirmBox) << "the box as it was";
     EXPECT_EQ(lot("B1"), (LotState{0, 0, false}));
     EXPECT_EQ(count(ddf::Atsnur1::table_), 0);
     EXPECT_EQ(count(ddf::buh2::table_), 0);

@@ -128,7 +128,7 @@ TEST_F(WriteOffSaveTest, AShortfallRollsEverythingBackAndKeepsTheEdits) {
     EXPECT_EQ(lot("B1"), (LotState{0, 0, false}));
     EXPECT_EQ(count(ddf::buh2::table_), 0);
     EXPECT_EQ(stock::readCounter(dataFolder(), stock::kWriteOffCounter), 0);
-    EXPECT_FALSE(m->confirmBox) << "the shortfall unticks the box";
+    EXPECT_TRUE(m->confirmBox) << "a shortfall leaves the box as it was";
     EXPECT_TRUE(m->changed);
     EXPECT_EQ(m->lines().size(), 2);
     EXPECT_TRUE(m->isNew);
@@ -173,6 +173,7 @@ TEST_F(WriteOffSaveTest, AConfirmThatWouldIssueNothingIsRefusedStoresNothingAndK
         script_.met.clear();
         auto m = c.enter();
         ASSERT_TRUE(m->confirmBox);
+        const bool editable = m->editable();
         EXPECT_FALSE(m->Uzrasyti());
         EXPECT_NE(m->lastSave, stock::WriteOffSaved::Saved);
         EXPECT_EQ(script_.texts(), c.said);
@@ -180,8 +181,8 @@ TEST_F(WriteOffSaveTest, AConfirmThatWouldIssueNothingIsRefusedStoresNothingAndK
         EXPECT_EQ(count(ddf::atsnur2::table_), 0);
         EXPECT_EQ(count(ddf::buh2::table_), 0);
         EXPECT_EQ(stock::readCounter(dataFolder(), stock::kWriteOffCounter), 0);
-        EXPECT_FALSE(m->confirmBox) << "unticked, so the lines can be mended";
-        EXPECT_TRUE(m->editable());
+        EXPECT_TRUE(m->confirmBox) << "the box as it was: the next save does not store it unconfirmed";
+        EXPECT_EQ(m->editable(), editable);
         EXPECT_TRUE(m->changed);
         EXPECT_TRUE(m->isNew);
         EXPECT_EQ(m->lines().size(), c.lines);
@@ -189,6 +190,23 @@ TEST_F(WriteOffSaveTest, AConfirmThatWouldIssueNothingIsRefusedStoresNothingAndK
         if (c.fifoLines)
             EXPECT_DOUBLE_EQ(m->fifoLines().first().Kiekis, 2);
     }
+}
+
+// An engine error inside the save (a record another station holds, just
+// before the commit): message 40, then the lock wait's own words, as every
+// document says it; nothing stored, the box and the edits as they were.
+TEST_F(WriteOffSaveTest, AnEngineErrorSaysItInTheDocumentsWordsAndKeepsTheBox) {
+    twoLots();
+    auto m = entered(10);
+    EXPECT_FALSE(m->Uzrasyti([] { throw db::DbError(db::ErrorCode::RecordLocked, QStringLiteral("Įrašas užblokuotas")); }));
+    EXPECT_EQ(script_.texts(), (QStringList{"Dokumento nepavyko išsaugoti. Bandykite dar kartą!", "Įrašas užblokuotas"}));
+    EXPECT_EQ(count(ddf::Atsnur1::table_), 0);
+    EXPECT_EQ(count(ddf::atsnur2::table_), 0);
+    EXPECT_EQ(lot("B1"), (LotState{0, 0, false}));
+    EXPECT_EQ(count(ddf::buh2::table_), 0);
+    EXPECT_TRUE(m->confirmBox);
+    EXPECT_TRUE(m->changed);
+    EXPECT_EQ(m->lines().size(), 1);
 }
 
 TEST_F(WriteOffSaveTest, AnUnconfirmedSaveStoresTheBufferLinesAndIssuesNothingAndASecondSaveReplacesThem) {

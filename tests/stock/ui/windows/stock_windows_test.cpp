@@ -173,13 +173,17 @@ TEST_F(StockWindowsTest, AWriteOffWhoseOnlyLineWasCutToNothingIsNotConfirmed) {
     EXPECT_EQ(count(ddf::Atsnur1::table_), 0);
     EXPECT_EQ(count(ddf::atsnur2::table_), 0);
     EXPECT_EQ(count(ddf::buh2::table_), 0);
-    // Still the new write-off, unticked and editable, its line kept.
-    EXPECT_FALSE(w->Box1->isChecked());
+    // Still the new write-off as it was, ticked, its line kept: a stopped
+    // save does not untick the box, so the next "Gerai" cannot store it
+    // unconfirmed unseen. Unticked by hand, the line is editable again.
+    EXPECT_TRUE(w->Box1->isChecked());
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Atsargų nurašymas - naujas"));
     EXPECT_EQ(w->Grid->buffer()->rowCount(), 1);
+    EXPECT_TRUE(toolbar->action(core::ActionGerai)->isEnabled());
+    clickBox(w->Box1);
+    EXPECT_FALSE(w->Box1->isChecked());
     EXPECT_TRUE(w->Grid->buffer()->flags(w->Grid->buffer()->index(0, stock::TNurasymas::cKiekis)) &
                 Qt::ItemIsEditable);
-    EXPECT_TRUE(toolbar->action(core::ActionGerai)->isEnabled());
 }
 
 TEST_F(StockWindowsTest, TheWriteOffListMarksProductionAndOpensTheChosenOne) {
