@@ -7,6 +7,7 @@
 #include "core/prompts.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/grid_edit_view.h"
+#include "core/widgets/field_captions.h"
 #include "core/widgets/pick_list.h"
 
 #include <QHBoxLayout>
@@ -212,7 +213,7 @@ AdvanceDistributionPage::AdvanceDistributionPage(AdvanceReport &report, QWidget 
     DBGrid1 = new DistributionGrid(0, ColCount, this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setHorizontalHeaderLabels(
-        {QStringLiteral("Istraipsnis"), QStringLiteral("Projektas"), QStringLiteral("Objektas"),
+        {core::FieldCaption("Istraipsnis"), QStringLiteral("Projektas"), QStringLiteral("Objektas"),
          QStringLiteral("Dok.suma"), QStringLiteral("Mok.suma")});
     DBGrid1->verticalHeader()->setVisible(false);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);

@@ -5,6 +5,7 @@
 #include "core/dates.h"
 #include "core/session_state.h"
 #include "core/ui/text_list_printer.h"
+#include "core/widgets/field_captions.h"
 #include "core/widgets/period_keys.h"
 #include "core/widgets/pick_list.h"
 #include "reports/ui/csv_output.h"
@@ -55,7 +56,8 @@ public:
         return {};
     }
     QVariant headerData(int section, Qt::Orientation o, int role) const override {
-        if (o == Qt::Horizontal && role == Qt::DisplayRole) return PeriodExpensesTitles().value(section);
+        if (o == Qt::Horizontal && role == Qt::DisplayRole)
+            return core::FieldCaption(PeriodExpensesTitles().value(section));
         if (o == Qt::Horizontal && role == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
         return QAbstractTableModel::headerData(section, o, role);
     }

@@ -5,6 +5,7 @@
 #include "core/clock.h"
 #include "core/messages.h"
 #include "core/session_state.h"
+#include "core/widgets/field_captions.h"
 #include "core/widgets/pick_list.h"
 #include "platform/excel/workbook.h"
 #include "platform/process/launcher.h"
@@ -64,7 +65,8 @@ public:
         return a ? QString::number(*a, 'f', r_.thousands ? 1 : 2) : QString();
     }
     QVariant headerData(int section, Qt::Orientation o, int role) const override {
-        if (o == Qt::Horizontal && role == Qt::DisplayRole) return PsdfColumnTitles(r_).value(section);
+        if (o == Qt::Horizontal && role == Qt::DisplayRole)
+            return core::FieldCaption(PsdfColumnTitles(r_).value(section));
         return QAbstractTableModel::headerData(section, o, role);
     }
 

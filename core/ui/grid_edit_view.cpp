@@ -2,6 +2,7 @@
 
 #include "core/dictionary/grid_edit_model.h"
 #include "core/ui/grid_print_helpers.h"
+#include "core/widgets/field_captions.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -62,6 +63,11 @@ void dropOpenCellEditors(QWidget *window) {
 }
 
 GridEditView::GridEditView(GridEditModel *model, QWidget *parent) : QTableView(parent), model_(model) {
+    // A column titled with nothing but its field name is headed with words.
+    if (model)
+        for (int c = 0; c < model->columns().size(); ++c)
+            if (model->columns().at(c).title == model->columns().at(c).field)
+                model->setTitle(c, FieldCaption(model->columns().at(c).field));
     setModel(model);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                     QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);

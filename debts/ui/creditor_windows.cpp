@@ -6,6 +6,7 @@
 #include "core/text_helpers.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/text_list_printer.h"
+#include "core/widgets/field_captions.h"
 #include "core/work_progress.h"
 
 #include <QEvent>
@@ -118,7 +119,7 @@ TfSkolosPagalStr::TfSkolosPagalStr(const CreditorDebtParams &params, QWidget *pa
     if (!params.objectRange.isEmpty()) Label5->setText(QStringLiteral("Objektas: ") + params.objectRange);
     for (QLabel *l : {Label3, Label4, Label5}) l->setVisible(!l->text().isEmpty());
 
-    const QStringList titles{QStringLiteral("Istraipsnis"), QStringLiteral("Pavadinimas"),
+    const QStringList titles{core::FieldCaption("Istraipsnis"), QStringLiteral("Pavadinimas"),
                              QStringLiteral("Skola prad."), QStringLiteral("Skola pab."),
                              QStringLiteral("10 dienų"),    QStringLiteral("45 dienos")};
     model_ = new QStandardItemModel(int(report_->rows().size()), titles.size(), this);

@@ -7,6 +7,7 @@
 #include "core/open_request.h"
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
+#include "core/widgets/field_captions.h"
 #include "core/work_progress.h"
 #include "debts/summary/invoice_payments_container.h"
 #include "printforms/printing.h"
@@ -98,9 +99,11 @@ TfFakturosMok::TfFakturosMok(const InvoicePaymentsParams &params, QWidget *paren
     labels->setColumnStretch(1, 1);
     v->addLayout(labels);
 
-    const QStringList titles{QStringLiteral("Tpkodas"),  QStringLiteral("Pavadinimas"), QStringLiteral("TFaktNr"),
-                             QStringLiteral("Data"),     QStringLiteral("Numeris"),     QStringLiteral("Istraipsnis"),
-                             QStringLiteral("Suma"),     QStringLiteral("Sumokėta"),    QStringLiteral("Likutis")};
+    const QStringList titles{core::FieldCaption("Tpkodas"), QStringLiteral("Pavadinimas"),
+                             core::FieldCaption("TFaktNr"), QStringLiteral("Data"),
+                             QStringLiteral("Numeris"),     core::FieldCaption("Istraipsnis"),
+                             QStringLiteral("Suma"),        QStringLiteral("Sumokėta"),
+                             QStringLiteral("Likutis")};
     model_ = new QStandardItemModel(int(r.rows.size()), titles.size(), this);
     model_->setHorizontalHeaderLabels(titles);
     for (int i = 0; i < int(r.rows.size()); ++i) {

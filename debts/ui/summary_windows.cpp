@@ -5,6 +5,7 @@
 #include "core/open_request.h"
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
+#include "core/widgets/field_captions.h"
 #include "core/work_progress.h"
 #include "debts/open_requests.h"
 #include "debts/summary/summary_outputs.h"
@@ -99,14 +100,14 @@ public:
             case ColText: return QStringLiteral("          Pavadinimas");
             case ColAccount:
                 return summary_.params().documentCurrency ? QStringLiteral("Valiuta") : QStringLiteral("Saskaita");
-            case ColDebitOpening: return net ? QStringLiteral("    Pradinis likutis") : QStringLiteral("DebetoLikutis");
-            case ColCreditOpening: return QStringLiteral("KreditoLikutis");
-            case ColDebitTurnover: return QStringLiteral("DebetoApyvarta");
-            case ColCreditTurnover: return QStringLiteral("KreditoApyvarta");
+            case ColDebitOpening: return net ? QStringLiteral("    Pradinis likutis") : core::FieldCaption("DebetoLikutis");
+            case ColCreditOpening: return core::FieldCaption("KreditoLikutis");
+            case ColDebitTurnover: return core::FieldCaption("DebetoApyvarta");
+            case ColCreditTurnover: return core::FieldCaption("KreditoApyvarta");
             case ColDebitClosing: return net ? QStringLiteral("    Galutinis likutis") : QStringLiteral("DebetoGLikutis");
             case ColCreditClosing: return QStringLiteral("KreditoGLikutis");
             case ColContract: return QStringLiteral("Sutartis");
-            case ColContractNumber: return QStringLiteral("SutNumeris");
+            case ColContractNumber: return core::FieldCaption("SutNumeris");
             default: return QVariant();
         }
     }

@@ -6,6 +6,7 @@
 #include "core/ui/form_registry.h"
 #include "core/ui/grid_edit_view.h"
 #include "core/ui/work_progress_window.h"
+#include "core/widgets/field_captions.h"
 #include "ddf/names.h"
 #include "exchange/imports/dvt_documents.h"
 #include "platform/ini/ini_file.h"
@@ -43,11 +44,11 @@ QList<core::GridEditColumn> codeColumns() {
     };
     return {col(F::Bsask, QStringLiteral("Kodas"), K::Text, 10),
             col(F::PrKodas, QStringLiteral("Prekės kodas"), K::Integer, 0),
-            col(F::Dsask1, QStringLiteral("Dsask1"), K::Text, 10),
-            col(F::Ksask1, QStringLiteral("Ksask1"), K::Text, 10),
-            col(F::Dsask2, QStringLiteral("Dsask2"), K::Text, 10),
-            col(F::Ksask2, QStringLiteral("Ksask2"), K::Text, 10),
-            col(F::Istraipsnis, QStringLiteral("Istraipsnis"), K::Text, 10),
+            col(F::Dsask1, core::FieldCaption("Dsask1"), K::Text, 10),
+            col(F::Ksask1, core::FieldCaption("Ksask1"), K::Text, 10),
+            col(F::Dsask2, core::FieldCaption("Dsask2"), K::Text, 10),
+            col(F::Ksask2, core::FieldCaption("Ksask2"), K::Text, 10),
+            col(F::Istraipsnis, core::FieldCaption("Istraipsnis"), K::Text, 10),
             col(F::Projekt, QStringLiteral("Projektas"), K::Integer, 0),
             col(F::Objekt, QStringLiteral("Objektas"), K::Integer, 0)};
 }

@@ -6,6 +6,7 @@
 #include "core/ui/form_registry.h"
 #include "core/ui/grid_edit_view.h"
 #include "core/ui/work_progress_window.h"
+#include "core/widgets/field_captions.h"
 #include "core/widgets/pick_list.h"
 #include "core/widgets/sort_grid.h"
 #include "ddf/names.h"
@@ -34,11 +35,11 @@ namespace exchange {
 namespace {
 
 QList<core::GridColumn> stagedColumns() {
-    return {{QStringLiteral("FaktNr"), QStringLiteral("FaktNr")},
+    return {{QStringLiteral("FaktNr"), {}},
             {QStringLiteral("Data"), QStringLiteral("Data")},
-            {QStringLiteral("TpKodas"), QStringLiteral("Tpkodas")},
+            {QStringLiteral("TpKodas"), {}},
             {QStringLiteral("Pavadinimas"), QStringLiteral("Pavadinimas")},
-            {QStringLiteral("DokumentoNr"), QStringLiteral("DokumentoNr")},
+            {QStringLiteral("DokumentoNr"), {}},
             {QStringLiteral("Suma"), QStringLiteral("Suma"), QStringLiteral("0.00")},
             {QStringLiteral("Komentaras"), QStringLiteral("Komentaras")}};
 }
@@ -174,7 +175,7 @@ void SalesWorkbookWindow::allowStagedEdits(const QString &workFolder, const QStr
         return stagedColumn(field, int(kind), maxLength, readOnly);
     };
     core::GridEditColumn client = column("TpKodas", K::Text, 0, true);
-    client.title = QStringLiteral("Tpkodas");
+    client.title = core::FieldCaption("Tpkodas");
     editGrid_ = stagedEditGrid("DBGrid1", workFolder, table,
                                {column("FaktNr", K::Text, 0, true), column("Data", K::Date, 0, false), client,
                                 column("Pavadinimas", K::Text, 35, false), column("DokumentoNr", K::Text, 15, false),

@@ -66,8 +66,9 @@ TfEksportPardXML::TfEksportPardXML(const QString &dataFolder, const QString &pdb
     grid->addWidget(Button2, row++, 1, Qt::AlignLeft);
     SMDBGrid1 = new QTableWidget(0, 6, this);
     SMDBGrid1->setObjectName(QStringLiteral("SMDBGrid1"));
-    SMDBGrid1->setHorizontalHeaderLabels({QStringLiteral("Faktd"), QStringLiteral("Serija ir Nr."), QStringLiteral("Klientas"),
-                                          core::FieldCaption(QStringLiteral("Tpav")), QStringLiteral("Suma"), QStringLiteral("Formuoti")});
+    SMDBGrid1->setHorizontalHeaderLabels(
+        {core::FieldCaption("Faktd"), QStringLiteral("Serija ir Nr."), QStringLiteral("Klientas"),
+         core::FieldCaption("Tpav"), QStringLiteral("Suma"), QStringLiteral("Formuoti")});
     SMDBGrid1->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
     SMDBGrid1->verticalHeader()->hide();
     grid->addWidget(SMDBGrid1, row++, 0, 1, 3);

@@ -28,18 +28,17 @@ namespace exchange {
 namespace {
 
 QList<core::GridColumn> lotusColumns(bool sales) {
-    QList<core::GridColumn> c{{QStringLiteral("FaktNr"), QStringLiteral("FaktNr")},
+    QList<core::GridColumn> c{{QStringLiteral("FaktNr"), {}},
                               {QStringLiteral("Data"), QStringLiteral("Data")},
-                              {QStringLiteral("TpKodas"), QStringLiteral("Tpkodas")},
+                              {QStringLiteral("TpKodas"), {}},
                               {QStringLiteral("Pavadinimas"), QStringLiteral("Pavadinimas")},
-                              {QStringLiteral("DokumentoNr"), QStringLiteral("DokumentoNr")},
+                              {QStringLiteral("DokumentoNr"), {}},
                               {QStringLiteral("Vkodas"), QStringLiteral("Vkodas")},
                               {QStringLiteral("Suma"), QStringLiteral("Suma"), QStringLiteral("0.00")},
-                              {QStringLiteral("PVMSuma"), sales ? QStringLiteral("PVMsuma") : QStringLiteral("PVMSuma"),
-                               QStringLiteral("0.00")},
+                              {QStringLiteral("PVMSuma"), {}, QStringLiteral("0.00")},
                               {QStringLiteral("Komentaras"), QStringLiteral("Komentaras")},
                               {QStringLiteral("Pkodas"), QStringLiteral("Pkodas")}};
-    if (sales) c << core::GridColumn{QStringLiteral("VSuma"), QStringLiteral("Vsuma"), QStringLiteral("0.00")};
+    if (sales) c << core::GridColumn{QStringLiteral("VSuma"), {}, QStringLiteral("0.00")};
     return c;
 }
 

@@ -177,17 +177,17 @@ void TfImportNewHotel::showStaged() {
     pajamTable_ = open(model_->income());
     iplTable_ = open(model_->receipts());
     const QString money = QStringLiteral("0.00");
-    pardModel_->setTable(pardTable_.get(), {{QStringLiteral("DokumentoNr"), QStringLiteral("DokumentoNr")},
+    pardModel_->setTable(pardTable_.get(), {{QStringLiteral("DokumentoNr"), {}},
                                             {QStringLiteral("Data"), QStringLiteral("Data")},
-                                            {QStringLiteral("TpKodas"), QStringLiteral("Tpkodas")},
+                                            {QStringLiteral("TpKodas"), {}},
                                             {QStringLiteral("Pavadinimas"), QStringLiteral("Pavadinimas")},
                                             {QStringLiteral("Suma"), QStringLiteral("Suma"), money}});
-    pajamModel_->setTable(pajamTable_.get(), {{QStringLiteral("PrKodas"), QStringLiteral("Prkodas")},
+    pajamModel_->setTable(pajamTable_.get(), {{QStringLiteral("PrKodas"), {}},
                                               {QStringLiteral("Pavad"), QStringLiteral("Pavadinimas")},
                                               {QStringLiteral("Pkodas"), QStringLiteral("Pkodas")},
                                               {QStringLiteral("Suma"), QStringLiteral("Suma"), money},
                                               {QStringLiteral("Bsask"), QStringLiteral("Bsask")}});
-    iplModel_->setTable(iplTable_.get(), {{QStringLiteral("Mbudas"), QStringLiteral("Mbudas")},
+    iplModel_->setTable(iplTable_.get(), {{QStringLiteral("Mbudas"), {}},
                                           {QStringLiteral("Bsask"), QStringLiteral("Bsask")},
                                           {QStringLiteral("Suma"), QStringLiteral("Suma"), money}});
 }

@@ -5,6 +5,7 @@
 #include "core/session_state.h"
 #include "core/ui/currency_dialog.h"
 #include "core/ui/form_registry.h"
+#include "core/widgets/field_captions.h"
 #include "core/widgets/pick_list.h"
 #include "ddf/names.h"
 #include "exchange/imports/sales_csv.h"
@@ -67,8 +68,9 @@ TfImportPardCSV::TfImportPardCSV(const QString &dataFolder, const QString &pdbPa
     pages_ = new QTabWidget(this);
     grid_ = new QTableWidget(0, 6, this);
     grid_->setObjectName(QStringLiteral("DBGrid1"));
-    grid_->setHorizontalHeaderLabels({QStringLiteral("FaktNr"), QStringLiteral("Data"), QStringLiteral("TpKodas"),
-                                      QStringLiteral("Pavadinimas"), QStringLiteral("DokumentoNr"), QStringLiteral("Suma")});
+    grid_->setHorizontalHeaderLabels({core::FieldCaption("FaktNr"), QStringLiteral("Data"),
+                                      core::FieldCaption("TpKodas"), QStringLiteral("Pavadinimas"),
+                                      core::FieldCaption("DokumentoNr"), QStringLiteral("Suma")});
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->horizontalHeader()->setStretchLastSection(true);
     grid_->verticalHeader()->hide();

@@ -6,6 +6,7 @@
 #include "core/ui/form_registry.h"
 #include "core/ui/grid_edit_view.h"
 #include "core/ui/work_progress_window.h"
+#include "core/widgets/field_captions.h"
 #include "core/widgets/pick_list.h"
 #include "core/widgets/sort_grid.h"
 #include "exchange/imports/alna_import.h"
@@ -43,7 +44,8 @@ namespace {
 QChar workstationDecimal() { return QLocale().decimalPoint().at(0); }
 
 core::GridColumn column(const char *field, const char *title, const char *format = "") {
-    return {QString::fromLatin1(field), QString::fromLatin1(title), QString::fromLatin1(format)};
+    return {QString::fromLatin1(field), core::FieldCaption(QString::fromLatin1(title)),
+            QString::fromLatin1(format)};
 }
 
 
@@ -74,7 +76,7 @@ core::GridEditColumn editColumn(const char *field, core::GridEditColumn::Kind ki
 core::GridEditColumn fixedColumn(const char *field, const char *title,
                                  core::GridEditColumn::Kind kind = core::GridEditColumn::Kind::Text) {
     core::GridEditColumn c = stagedColumn(field, int(kind), 0, true);
-    c.title = QString::fromLatin1(title);
+    c.title = core::FieldCaption(QString::fromLatin1(title));
     return c;
 }
 

@@ -3,6 +3,7 @@
 #include "core/prompts.h"
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
+#include "core/widgets/field_captions.h"
 #include "ddf/names.h"
 #include "fixedassets/print_types.h"
 #include "fixedassets/ui/card_fields.h"
@@ -181,12 +182,20 @@ TfrmITElmKrt::TfrmITElmKrt(const QString &folder, const FixedAssetSettings &sett
     {
         QStringList archiveTitles{QStringLiteral("Laikas"), QStringLiteral("Formos pavadinimas"),
                                   QStringLiteral("IT kortelės pavadinimas")};
+        QStringList archived;
         const db::TableDef def = db::Folder::tableDef(folder, QString::fromLatin1(ddf::AMORTARX::table_));
         for (const db::FieldDef &f : def.fields)
-            if (f.name != QLatin1String(ddf::AMORTARX::DataARX) && f.name != QLatin1String(ddf::AMORTARX::Forma) &&
-                f.name != QLatin1String(ddf::AMORTARX::Pavadinimas))
-                archiveTitles << f.name;
-        details_[QString::fromLatin1(ddf::AMORTARX::table_)] = readOnlyGrid(tabs_, QStringLiteral("dbgArchyvas"), archiveTitles);
+            if (f.name != QLatin1String(ddf::AMORTARX::DataARX) &&
+                f.name != QLatin1String(ddf::AMORTARX::Forma) &&
+                f.name != QLatin1String(ddf::AMORTARX::Pavadinimas)) {
+                archiveTitles << core::FieldCaption(f.name);
+                archived << f.name;
+            }
+        QTableWidget *archive = readOnlyGrid(tabs_, QStringLiteral("dbgArchyvas"), archiveTitles);
+        // Each further column headed with words keeps the field it shows.
+        for (int c = 0; c < archived.size(); ++c)
+            archive->horizontalHeaderItem(c + 3)->setData(Qt::UserRole, archived.at(c));
+        details_[QString::fromLatin1(ddf::AMORTARX::table_)] = archive;
         tabs_->addTab(details_[QString::fromLatin1(ddf::AMORTARX::table_)], QStringLiteral("Kortelės keitimai"));
     }
     layout->addWidget(tabs_, 1);
@@ -260,8 +269,10 @@ void TfrmITElmKrt::fillDetails() {
             setCell(g, r, 0, rows[r].value(QString::fromLatin1(ddf::AMORTARX::DataARX)).toString());
             setCell(g, r, 1, rows[r].value(QString::fromLatin1(ddf::AMORTARX::Forma)).toString());
             setCell(g, r, 2, rows[r].value(QString::fromLatin1(ddf::AMORTARX::Pavadinimas)).toString());
-            for (int c = 3; c < g->columnCount(); ++c)
-                setCell(g, r, c, rows[r].value(g->horizontalHeaderItem(c)->text()).toString());
+            for (int c = 3; c < g->columnCount(); ++c) {
+                const QString field = g->horizontalHeaderItem(c)->data(Qt::UserRole).toString();
+                setCell(g, r, c, rows[r].value(field).toString());
+            }
         }
     }
 }

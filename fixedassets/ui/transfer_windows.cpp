@@ -7,6 +7,7 @@
 #include "core/session_state.h"
 #include "core/ui/mdi_area.h"
 #include "core/ui/wait_cursor.h"
+#include "core/widgets/field_captions.h"
 #include "core/widgets/filter_window.h"
 #include "core/widgets/find_window.h"
 #include "core/widgets/pick_list.h"
@@ -458,9 +459,10 @@ MassTransferWindow::MassTransferWindow(TransferKind kind, const QString &folder,
     none_->setObjectName(QStringLiteral("BitBtn2"));
     sb->addStretch(1);
     sl->addLayout(sb);
-    selection_ = twGrid(selectionPage, "SMDBGrid1",
-                        {QStringLiteral("Paž."), QStringLiteral("Inv.Nr"), QStringLiteral("Pavadinimas"), QStringLiteral("PirkData"),
-                         QStringLiteral("PradVerte")});
+    selection_ =
+        twGrid(selectionPage, "SMDBGrid1",
+               {QStringLiteral("Paž."), QStringLiteral("Inv.Nr"), QStringLiteral("Pavadinimas"),
+                core::FieldCaption("PirkData"), core::FieldCaption("PradVerte")});
     selection_->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     selection_->setColumnWidth(0, 36);
     connect(selection_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {

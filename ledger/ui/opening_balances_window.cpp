@@ -49,6 +49,8 @@ TLikForma::TLikForma(const QString &dataFolder, const QString &workFolder, QWidg
     layout->addLayout(top);
 
     grid_ = new core::GridEditView(&editor_->grid(), this);
+    // The window's own title, spelled as its field is.
+    editor_->grid().setTitle(BalanceEditor::AccountColumn, QStringLiteral("Saskaita"));
     grid_->setObjectName(QStringLiteral("DBGrid1"));
     grid_->pickKinds = {{BalanceEditor::AccountColumn, 4}, {BalanceEditor::DepartmentColumn, 16}};
     grid_->columnExitCheck = [this](int row, int column) {

@@ -114,6 +114,8 @@ void TfKLientSkolVal::showDocument() {
     if (!isNew)
         cbPatvirtinti_->setChecked(model_->confirmed());
     btnDeleteRow_->setVisible(isNew);
+    // The columns titled by field name only are headed with words; "Tfaktnr"
+    // is the window's own title.
     static const char *const titles[] = {"Tpkodas", "Data", "Tfaktnr", "Valiuta", "Suma valiuta", "Vkursas1",
                                          "Suma1 ", "Vkursas2", "Suma2 ", "Sąskaita", "Skirtumas", "MokejimoNr",
                                          "Pkodas", "Istraipsnis", "Projektas", "Objektas"};
@@ -121,8 +123,10 @@ void TfKLientSkolVal::showDocument() {
     grid_->clear();
     grid_->setColumnCount(16);
     QStringList headers;
-    for (int c = 0; c < 16; ++c)
-        headers << core::FieldCaption(QString::fromUtf8(titles[c])) + (c == 6 || c == 8 ? base : QString());
+    for (int c = 0; c < 16; ++c) {
+        const QString title = QString::fromUtf8(titles[c]);
+        headers << (c == 2 ? title : core::FieldCaption(title)) + (c == 6 || c == 8 ? base : QString());
+    }
     grid_->setHorizontalHeaderLabels(headers);
     const auto &rows = model_->rows();
     grid_->setRowCount(int(rows.size()));

@@ -9,6 +9,7 @@
 #include "core/ui/text_list_printer.h"
 #include "core/ui/work_progress_window.h"
 #include "core/ui/window_parts.h"
+#include "core/widgets/field_captions.h"
 #include "payments/open_requests.h"
 #include "payments/ui/document_window_parts.h"
 #include "platform/ini/ini_file.h"
@@ -105,7 +106,8 @@ TfAvansPadeng::TfAvansPadeng(const QString &dataFolder, SettlementSide side, QWi
     top->addWidget(CheckBox1);
     top->addStretch();
     DBGrid1 = proposalGrid(this, {utf8("Klient.kodas"), utf8("Faktūros Nr"), utf8("Mokėjimo Nr"),
-                                  QStringLiteral("FaktSask"), QStringLiteral("MokSask"), QStringLiteral("Suma")});
+                                  core::FieldCaption("FaktSask"), core::FieldCaption("MokSask"),
+                                  QStringLiteral("Suma")});
     layout->addWidget(DBGrid1, 1);
     connect(UzrasytiBtn, &QPushButton::clicked, this, [this] { UzrasytiBtnClick(); });
     connect(DelBtn, &QPushButton::clicked, this, [this] { DelBtnClick(); });
@@ -195,8 +197,9 @@ TfPermokPadeng::TfPermokPadeng(const QString &dataFolder, SettlementSide side, Q
     for (QWidget *w : std::initializer_list<QWidget *>{SpeedButton2, UzrasytiBtn, DelBtn, SpeedButton1, DateEdit, CountEdit})
         top->addWidget(w);
     top->addStretch();
-    DBGrid1 = proposalGrid(this, {QStringLiteral("Tpkodas"), QStringLiteral("Sasknr1"), QStringLiteral("Tfaktnr1"),
-                                  QStringLiteral("SaskNr2"), QStringLiteral("Tfaktnr2"), QStringLiteral("Suma")});
+    DBGrid1 = proposalGrid(this, {core::FieldCaption("Tpkodas"), QStringLiteral("Sasknr1"),
+                                  core::FieldCaption("Tfaktnr1"), QStringLiteral("SaskNr2"),
+                                  core::FieldCaption("Tfaktnr2"), QStringLiteral("Suma")});
     layout->addWidget(DBGrid1, 1);
     const bool type1 = core::companySettings().companyType == 1;
     model_.companyType1 = type1;
@@ -263,7 +266,7 @@ TfIplaukosBeDokument::TfIplaukosBeDokument(const QString &dataFolder, QWidget *p
     top->addWidget(DelBtn);
     top->addStretch();
     DBGrid1 = proposalGrid(this, {QStringLiteral("Numeris"), QStringLiteral("Tpkodas"), QStringLiteral("Suma"),
-                                  QStringLiteral("Vsuma")});
+                                  core::FieldCaption("Vsuma")});
     layout->addWidget(DBGrid1, 1);
     connect(UzrasytiBtn, &QPushButton::clicked, this, [this] { UzrasytiBtnClick(); });
     connect(DelBtn, &QPushButton::clicked, this, [this] { DelBtnClick(); });
@@ -307,8 +310,8 @@ TfMokAvansKoreg::TfMokAvansKoreg(const QString &dataFolder, int supplier, int bo
     top->addWidget(UzrasytiBtn);
     top->addWidget(DelBtn);
     top->addStretch();
-    DBGrid1 = proposalGrid(this, {QStringLiteral("Numeris"), QStringLiteral("Data"), QStringLiteral("Istraipsnis"),
-                                  QStringLiteral("Suma")});
+    DBGrid1 = proposalGrid(this, {QStringLiteral("Numeris"), QStringLiteral("Data"),
+                                  core::FieldCaption("Istraipsnis"), QStringLiteral("Suma")});
     layout->addWidget(DBGrid1, 1);
     connect(UzrasytiBtn, &QPushButton::clicked, this, [this] { UzrasytiBtnClick(); });
     connect(DelBtn, &QPushButton::clicked, this, [this] { DelBtnClick(); });

@@ -6,6 +6,7 @@
 #include "core/text_helpers.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/window_parts.h"
+#include "core/widgets/field_captions.h"
 #include "core/widgets/filter_window.h"
 #include "core/widgets/find_window.h"
 #include "core/widgets/search_panel.h"
@@ -284,7 +285,7 @@ TGamDok4Form::TGamDok4Form(const QString &dataFolder, const QString &pdbPath, QW
         poz->setObjectName(QStringLiteral("Label20"));
         v->addWidget(poz);
         recipe_ = editorGrid(recipePage,
-                           {QStringLiteral("Poz"), QStringLiteral("Kodas"), QStringLiteral("Pavadinimas"),
+                           {core::FieldCaption("Poz"), QStringLiteral("Kodas"), QStringLiteral("Pavadinimas"),
                             QStringLiteral("Mat"), QStringLiteral("Kiekis"), QStringLiteral("Recept.kiekis")},
                            "DBGrid2");
         recipe_->setSelectionBehavior(QAbstractItemView::SelectRows);

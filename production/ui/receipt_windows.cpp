@@ -5,6 +5,7 @@
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/window_parts.h"
+#include "core/widgets/field_captions.h"
 #include "core/widgets/pick_list.h"
 #include "production/production_helpers.h"
 #include "printforms/printing.h"
@@ -55,7 +56,7 @@ TGamDok2F::TGamDok2F(const QString &dataFolder, const QString &pdbPath, QWidget 
                   QStringLiteral("Suma"), QStringLiteral("Kaina"), QStringLiteral("Sask")});
     products_->setColumnWidth(1, 200);
     for (int c : {2, 4, 5}) products_->setColumnWidth(c, 80);
-    makeMaterials({QStringLiteral("GamprKod"), QStringLiteral("Kodas"), QStringLiteral("Pavadinimas"),
+    makeMaterials({core::FieldCaption("GamprKod"), QStringLiteral("Kodas"), QStringLiteral("Pavadinimas"),
                    QStringLiteral("Pl.kaina"), QStringLiteral("Kiekis"), QStringLiteral("Suma"), QStringLiteral("Sąskaita")});
     auto *recipePage = new QWidget(this);
     {

@@ -6,6 +6,7 @@
 #include "core/ui/mdi_area.h"
 #include "core/ui/window_keys.h"
 #include "core/ui/window_parts.h"
+#include "core/widgets/field_captions.h"
 #include "debts/open_requests.h"
 #include "payments/open_requests.h"
 #include "purchases/invoice/invoice_links.h"
@@ -51,6 +52,7 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <utility>
 
 namespace purchases {
 
@@ -611,10 +613,25 @@ void TPirkimas::openLineTransfer() {
 }
 
 void TPirkimas::refreshPages() {
+    // The base-currency amounts are headed with the base sign, the columns
+    // of a bare field name with words.
+    const QString base = model_.baseSign;
     if (model_.costsDistributed && !model_.confirmed)
         accounts_->setTitles({"Tiekėjas", "Išlaidos", "Padalinys", "Debetas", "Kreditas", "Suma"});
     else
-        accounts_->setTitles({"Sąskaita", "Pavadinimas", "Dsuma ", "Ksuma ", "Padalinys", "Projektas", "Objektas"});
+        accounts_->setTitles({QStringLiteral("Sąskaita"), QStringLiteral("Pavadinimas"),
+                              QStringLiteral("Dsuma ") + base, QStringLiteral("Ksuma ") + base,
+                              QStringLiteral("Padalinys"), QStringLiteral("Projektas"),
+                              QStringLiteral("Objektas")});
+    costs_->setTitle(kCostSumaLt, QStringLiteral("Suma ") + base);
+    for (const auto &[column, field] :
+         {std::pair{kCostTiekejas, "Tiekejas"}, std::pair{kCostTfaktnr, "Tfaktnr"},
+          std::pair{kCostPvmSuma, "PVMsuma"}})
+        costs_->setTitle(column, core::FieldCaption(field));
+    advances_->setTitle(kAdvVSuma, core::FieldCaption("VSuma"));
+    advances_->setTitle(kAdvSuma, QStringLiteral("   Suma ") + base);
+    advances_->setTitle(kAdvMokSuma, QStringLiteral("Deng.avansas") + base);
+    advances_->setTitle(kAdvMokSuma2, QStringLiteral("Deng.pirkimas") + base);
     costs_->reload();
     advances_->reload();
 }

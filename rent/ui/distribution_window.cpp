@@ -61,7 +61,10 @@ public:
     int columnCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : 7; }
     QVariant headerData(int s, Qt::Orientation o, int role) const override {
         static const char *titles[] = {"Klientas", "Pavadinimas", "NuomPlotas", "Prkodas", "Kiekis", "Tarifas", "Suma"};
-        if (o == Qt::Horizontal && role == Qt::DisplayRole) return core::FieldCaption(QString::fromLatin1(titles[s]));
+        // "Prkodas" is the window's own title; the other field names get words.
+        if (o == Qt::Horizontal && role == Qt::DisplayRole)
+            return s == 3 ? QString::fromLatin1(titles[s])
+                          : core::FieldCaption(QString::fromLatin1(titles[s]));
         return {};
     }
     Qt::ItemFlags flags(const QModelIndex &i) const override {

@@ -4,6 +4,7 @@
 #include "core/session_state.h"
 #include "core/ui/progress_window.h"
 #include "core/ui/text_list_printer.h"
+#include "core/widgets/field_captions.h"
 #include "core/widgets/period_keys.h"
 #include "core/widgets/pick_list.h"
 #include "printforms/form_lists.h"
@@ -54,7 +55,7 @@ public:
     QVariant headerData(int section, Qt::Orientation o, int role) const override {
         static const char *titles[] = {"Faktnr", "Data", "Klientas", "Pavadinimas", "Suma", "Spausdinti", "BarKodas"};
         if (o != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section > 6) return {};
-        return QString::fromUtf8(titles[section]);
+        return core::FieldCaption(QString::fromUtf8(titles[section]));
     }
     QVariant data(const QModelIndex &i, int role) const override {
         if (!i.isValid() || i.row() >= batch_.rowCount()) return {};

@@ -6,6 +6,7 @@
 #include "core/ui/dictionary_windows.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/work_progress_window.h"
+#include "core/widgets/field_captions.h"
 #include "core/widgets/period_keys.h"
 #include "core/widgets/pick_list.h"
 #include "printforms/printing.h"
@@ -153,7 +154,7 @@ TfPVMdekla::TfPVMdekla(const DeclarationPeriod &period, QWidget *parent)
     label_->setText(QStringLiteral("Ataskaitinis laikotarpis: ") + period.periodText);
     layout->addWidget(label_);
     grid_->setColumnCount(4);
-    grid_->setHorizontalHeaderLabels({QStringLiteral("EilNr"), QStringLiteral("Tekstas"),
+    grid_->setHorizontalHeaderLabels({core::FieldCaption("EilNr"), QStringLiteral("Tekstas"),
                                       QStringLiteral("Apmokest.suma"), QStringLiteral("PVM suma")});
     grid_->verticalHeader()->hide();
     grid_->setColumnWidth(0, 36);

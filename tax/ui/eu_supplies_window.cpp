@@ -5,6 +5,7 @@
 #include "core/dates.h"
 #include "core/messages.h"
 #include "core/session_state.h"
+#include "core/widgets/field_captions.h"
 #include "platform/db/date_text.h"
 #include "platform/db/db_types.h"
 #include "platform/ini/ini_file.h"
@@ -38,7 +39,7 @@ TfForma0564::TfForma0564(QWidget *parent)
                             {QStringLiteral("TrikampP"), db::FieldType::Logical},
                             {QStringLiteral("Tvirtinti"), db::FieldType::Logical}},
                            {QStringLiteral("Valstybė"), QStringLiteral("Klientas"), QStringLiteral("Pavadinimas"),
-                            QStringLiteral("Prekių suma"), QStringLiteral("Paslaugų suma"), QStringLiteral("TrikampP"),
+                            QStringLiteral("Prekių suma"), QStringLiteral("Paslaugų suma"), core::FieldCaption("TrikampP"),
                             QStringLiteral("Formuoti")},
                            ColName},
                           parent) {}

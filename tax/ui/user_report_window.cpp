@@ -7,6 +7,7 @@
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/work_progress_window.h"
+#include "core/widgets/field_captions.h"
 #include "platform/process/launcher.h"
 #include "printforms/printing.h"
 #include "tax/open_requests.h"
@@ -77,7 +78,7 @@ void TfAtVart::compute(core::WorkProgress *progress) {
 }
 
 void TfAtVart::show() {
-    QStringList titles{QStringLiteral("EiNr"), QStringLiteral("Kodas"), QStringLiteral("Pavadinimas")};
+    QStringList titles{core::FieldCaption("EiNr"), QStringLiteral("Kodas"), QStringLiteral("Pavadinimas")};
     for (const QString &t : report_.titles) titles << t;
     grid_->clear();
     grid_->setColumnCount(int(titles.size()));
@@ -102,7 +103,9 @@ void TfAtVart::show() {
     }
     const int digit = grid_->fontMetrics().horizontalAdvance(QLatin1Char('0'));
     const int widths[] = {3, 13, 40, 12, 12, 12, 12, 12};
-    for (int c = 0; c < 8; ++c) grid_->setColumnWidth(c, widths[c] * digit + 12);
+    // No narrower than its heading.
+    for (int c = 0; c < 8; ++c)
+        grid_->setColumnWidth(c, qMax(widths[c] * digit + 12, grid_->horizontalHeader()->sectionSizeHint(c)));
     if (!report_.rows.isEmpty()) grid_->setCurrentCell(0, 0);
 }
 

@@ -8,6 +8,7 @@
 #include "core/session_state.h"
 #include "core/text_helpers.h"
 #include "core/ui/work_progress_window.h"
+#include "core/widgets/field_captions.h"
 #include "core/widgets/period_keys.h"
 #include "core/widgets/pick_list.h"
 #include "platform/db/date_text.h"
@@ -115,8 +116,9 @@ VatRegisterWindow::VatRegisterWindow(RegisterKind kind, QWidget *parent) : QWidg
     grid_ = new QTableWidget(this);
     grid_->setObjectName(QStringLiteral("SMDBGrid1"));
     grid_->setColumnCount(ColumnCount);
-    grid_->setHorizontalHeaderLabels({QStringLiteral("Data"), QStringLiteral("Serija ir Nr."), QStringLiteral("Klientas"),
-                                      QStringLiteral("Pavadinimas"), QStringLiteral("Suma"), QStringLiteral("PVMsuma"),
+    grid_->setHorizontalHeaderLabels({QStringLiteral("Data"), QStringLiteral("Serija ir Nr."),
+                                      QStringLiteral("Klientas"), QStringLiteral("Pavadinimas"),
+                                      QStringLiteral("Suma"), core::FieldCaption("PVMsuma"),
                                       QStringLiteral("Formuoti")});
     grid_->verticalHeader()->hide();
     grid_->horizontalHeader()->setSectionResizeMode(ColName, QHeaderView::Stretch);

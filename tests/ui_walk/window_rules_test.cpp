@@ -14,10 +14,15 @@
 #include "core/ui/asking_child.h"
 #include "core/ui/dialogs.h"
 #include "core/ui/report_windows.h"
+#include "core/dictionary/grid_edit_model.h"
+#include "core/ui/document_form.h"
 #include "core/widgets/field_captions.h"
+#include "core/widgets/sort_grid.h"
+#include "platform/db/table.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractProxyModel>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
@@ -44,8 +49,64 @@
 #include <QSet>
 
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 namespace {
+
+// Field names that head columns as the words or the program's own
+// abbreviations they are.
+const QStringList kFieldWords = {
+    "Agentas", "Antkainis", "Artikulas", "Asmuo", "Bankas", "Centai", "Data", "Debetas", "Dokumentas",
+    "Failas", "Fondas", "Formuoti", "Ilgis", "Investicija", "Kaina", "Kalba", "Kasininkas", "Kiekis",
+    "Klientas", "Kodai", "Kodas", "Komentaras", "Kreditas", "Kursas", "Laikas", "Likutis", "Metai", "Miestas",
+    "Mvnt", "Mvnt.", "Nr", "Nr.", "Numeris", "Padal.", "Padalinys", "Pareigos", "Pasas", "Pastaba", "Patvirt",
+    "Pavadinimas", "Pelnas", "Periodas", "Procentas", "Projektas", "PVM", "Savikaina", "Serija", "Skirtumas",
+    "Skola", "Stovis", "Suma", "Sutartis", "Svoris", "Tarifas", "Tekstas", "Tipas", "Transportas", "Turinys",
+    "Vadybininkas", "Valiuta", "Vartotojas", "Vnt",
+};
+
+// Headings the windows' own descriptions give letter for letter, though
+// they spell a field's name (the base sign written onto one left out): the
+// window the walk opens that shows it (none when the walk's data do not
+// bring it up), the window that holds the grid, the heading.
+const struct {
+    const char *opened, *window, *heading;
+} kOwnTitles[] = {
+    {"TGamDF11", "TGamDF11", "Tpoz"},
+    {"TGamSar4Form", "TGamSar4Form", "Tpoz"},
+    {"TGamDok2F", "TGamDok2F", "Sask"},
+    {"TGamDok4Form", "TGamDok4Form", "Sask"},
+    {"TIplSar", "TIplaukos", "MokamaSuma"},
+    {"TMokejimas", "TMokejimas", "MokamaSuma"},
+    {nullptr, "TIplaukos", "TfaktNr."},
+    {nullptr, "TMokejimas", "TfaktNr."},
+    {"TLikForma", "TLikForma", "Saskaita"},
+    {"TfKlientoSkola", "TfKlientoSkola", "Saskaita"},
+    {nullptr, "TfKlientoSkola", "DebetoGLikutis"},
+    {nullptr, "TfKlientoSkola", "KreditoGLikutis"},
+    {"TMbForm", "TMbForm", "BSask"},
+    {"TNprek", "TNprek", "Mvienetai"},
+    {"TPadApyv", "TPadApyv", "DokumentoNr"},
+    {"TPerForma", "TPerForma", "Pdata"},
+    {"TPerForma", "TPerForma", "Gdata"},
+    {"TPoFSutartSar", "TPoFSutartSar", "KlientoPavadinimas"},
+    {"TPoFSutartis", "TPoFSutartis", "Pvm"},
+    {"TPoFSutartFormav", "TPoFSutartFormav", "Pvm"},
+    {"TfAvansSar", "TfAvansoApyskaita", "TfaktNr"},
+    {"TfAvansSar", "TfAvansoApyskaita", "TpKodas"},
+    {"TfIplaukosBeDokument", "TfIplaukosBeDokument", "Tpkodas"},
+    {"TfKLientSkolVal", "TfKLientSkolVal", "Tfaktnr"},
+    {"TfKalba", "TfKalba", "KeybDRV"},
+    {"TfNuomIslPaskirst", "TfNuomIslPaskirstymas", "Prkodas"},
+    {"TfNuomIslTarifai", "TfNuomIslTarifai", "Tarifas1"},
+    {"TfNuomIslTarifai", "TfNuomIslTarifai", "Tarifas2"},
+    {"TfPardGrazAtask", "TfPardGrazAtask", "PVMsuma"},
+    {"TfPasDok", "TfPasDok", "SumaVal"},
+    {"TfPasirinkLikut", "TfPasirinkLikut", "Preke"},
+    {"TfPermokPadeng", "TfPermokPadeng", "Sasknr1"},
+    {"TfPermokPadeng", "TfPermokPadeng", "SaskNr2"},
+};
 
 class WindowRules : public walk::ProgramFixture {
 protected:
@@ -319,7 +380,8 @@ TEST_F(WindowRules, ATypedCharacterBeginsTheFirstRowOfAnEmptyGrid) {
 
 // The headings a user met as the tables' field names, and the litas: where
 // the window's description titles a column its title stands ("Patvirt",
-// "TfaktNr.", "Prkodas", "Tarifas1", "MokamaSuma" and the base currency),
+// "TfaktNr.", "Prkodas", "Tarifas1", "Saskaita", "KlientoPavadinimas",
+// "MokamaSuma" and the base currency),
 // where it names only the field the caption table gives the words; the
 // amounts are headed with the base currency. Each
 // window as the menu opens it, or its document as the list's "Naujas" does.
@@ -343,6 +405,16 @@ TEST_F(WindowRules, TheHeadingsUsersMetAsFieldNamesAreWords) {
         {"TfAvansIsl", false, "", {"Kodas", "Tekstas", "Sąskaita"}},
         {"TfrmKasosCekiai", false, "DBSortGrid2",
          {"Prekės kodas", "Prekės pavadinimas", "Kiekis", "Suma", "PVM suma, " + base, "Nuol./Antk. suma"}},
+        // The invoice lists: the number and the date in words, the approval
+        // column as titled.
+        {"TPirfsar", false, "",
+         {"Numeris", "Data", "Tiekėjo fakt.Nr.", "Patvirt", "Tiekėjas", "Pavadinimas", "Suma", "Pož."}},
+        {"TPardSar", false, "",
+         {"Numeris", "Data", "Dokumento Nr.", "Patvirt", "Pirkėjas", "Pavadinimas", "Suma", "Pož."}},
+        // Titles spelled as their fields are stand.
+        {"TLikForma", false, "", {"Saskaita", "Padal.", "Pavadinimas", "Debetas", "Kreditas"}},
+        {"TPoFSutartSar", false, "",
+         {"Numeris", "Pakeit.", "Data", "Sutarties numeris", "Atsisk", "Klientas", "KlientoPavadinimas", "Suma"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.window) + (c.naujas ? " → Naujas" : ""));
@@ -385,11 +457,13 @@ TEST_F(WindowRules, TheHeadingsUsersMetAsFieldNamesAreWords) {
 }
 
 // The headings of every list, grid and report a registered window shows (a
-// query window's report too, opened by "Gerai"): no field name of the
-// structure files that has words of its own, no English, no litas, no
-// logical value shown as "True" or "False"; every heading, button and label
-// shown whole, in the work area the walk opens windows in and on a
-// 1024 x 768 screen.
+// query window's report too, opened by "Gerai"): no field's name (of the
+// structure files, of the grid's own table, or written as fields are) but
+// the words the caption table gives it, a word it is as it stands, or the
+// title the window's own description gives letter for letter, which stands;
+// no English, no litas, no logical value shown as "True" or "False"; every
+// heading, button and label shown whole, in the work area the walk opens
+// windows in and on a 1024 x 768 screen.
 TEST_F(WindowRules, HeadingsAreWordsNotFieldNames) {
     QSet<QString> fields;
     const QRegularExpression fieldLine(QStringLiteral("^FIELD\\d+=([^,]+),"));
@@ -403,21 +477,84 @@ TEST_F(WindowRules, HeadingsAreWordsNotFieldNames) {
     }
     ASSERT_GT(fields.size(), 500);
     QSet<QString> captioned;
+    const QRegularExpression fieldName(QStringLiteral("^[A-Za-z][A-Za-z0-9_]*$"));
     for (const QString &f : core::CaptionedFieldNames()) {
-        EXPECT_TRUE(fields.contains(f.toLower())) << f.toStdString();  // a field of the structure files
+        // A field of the structure files or of a window's work table.
+        EXPECT_TRUE(fieldName.match(f).hasMatch()) << f.toStdString();
+        EXPECT_FALSE(core::FieldCaption(f).isEmpty()) << f.toStdString();
         captioned << f.toLower();
     }
     static const QStringList english = {"true", "false", "name", "code", "date", "amount", "total", "sum",
                                         "price", "quantity", "description", "number", "type", "value"};
     // The litas, gone since the euro: a word of its own ("Suma, Lt", "Lt").
     const QRegularExpression litas(QStringLiteral("\\bLt\\b"));
-    // Headings the windows' own descriptions give as they stand, though they
-    // spell a field name with words of its own.
-    static const QStringList ownTitles = {QStringLiteral("TMbForm: BSask")};
-    const auto bare = [&](const QString &window, const QString &heading) {
-        const QString h = heading.trimmed().toLower();
-        if (ownTitles.contains(window.section(QLatin1Char(' '), 0, 0) + QStringLiteral(": ") + heading)) return false;
-        return captioned.contains(h) || english.contains(h);
+    // A name written the way fields are: a capital inside a word ("TarosSuma",
+    // "MokejimuSuma1").
+    const QRegularExpression camelCase(QStringLiteral("^[A-Za-z_]*[a-z][A-Z][A-Za-z0-9_]*$"));
+    const QString base = core::companySettings().currencySign;
+    // The field a heading spells: without a closing full stop, and without
+    // the base sign written onto it ("MokamaSuma" + the sign).
+    const auto spelledField = [&](const QString &heading) {
+        QString f = heading.trimmed();
+        if (f.endsWith(QLatin1Char('.'))) f.chop(1);
+        if (!base.isEmpty() && f.size() > base.size() + 1 && f.endsWith(base) &&
+            f.at(f.size() - base.size() - 1).isLower())
+            f.chop(base.size());
+        return f;
+    };
+    // Whether the heading is a field's name: of the structure files, of the
+    // caption table, of the grid's own table or column, or written as fields are.
+    const auto namesField = [&](const QString &heading, const QAbstractItemModel *m, int column) {
+        const QString f = spelledField(heading);
+        if (f.isEmpty() || !fieldName.match(f).hasMatch()) return false;
+        if (fields.contains(f.toLower()) || captioned.contains(f.toLower()) ||
+            camelCase.match(f).hasMatch())
+            return true;
+        while (auto *proxy = qobject_cast<const QAbstractProxyModel *>(m)) m = proxy->sourceModel();
+        if (auto *g = qobject_cast<const core::GridModel *>(m)) {
+            if (column < g->columns().size() &&
+                g->columns().at(column).field.compare(f, Qt::CaseInsensitive) == 0)
+                return true;
+            return g->table() && g->table()->hasField(f);
+        }
+        if (auto *r = dynamic_cast<const core::RowsGridModel *>(m))
+            return column < r->columns().size() &&
+                   r->columns().at(column).field.compare(f, Qt::CaseInsensitive) == 0;
+        if (auto *e = dynamic_cast<const core::GridEditModel *>(m))
+            return column < e->columns().size() &&
+                   e->columns().at(column).field.compare(f, Qt::CaseInsensitive) == 0;
+        return false;
+    };
+    // The windows a heading is shown in: the one the walk opened, and the
+    // one holding the grid (a list's document, a report).
+    const auto windowNames = [](const QString &cls, const QWidget *w) {
+        return QStringList{
+            cls.section(QLatin1Char(' '), 0, 0),
+            QString::fromLatin1(w->metaObject()->className()).section(QStringLiteral("::"), -1),
+            w->objectName(), QLatin1Char('T') + w->objectName()};
+    };
+    std::vector<bool> ownTitleMet(std::size(kOwnTitles));
+    const auto ownTitle = [&](const QStringList &windows, const QString &heading) -> bool {
+        for (std::size_t i = 0; i < std::size(kOwnTitles); ++i) {
+            const auto &t = kOwnTitles[i];
+            if (windows.contains(QString::fromLatin1(t.window)) &&
+                (heading.trimmed() == QString::fromUtf8(t.heading) ||
+                 spelledField(heading) == QString::fromUtf8(t.heading)))
+                return ownTitleMet[i] = true;
+        }
+        return false;
+    };
+    // A field's name over a column where no description titles it so, and
+    // not the words the caption table gives it.
+    const auto bare = [&](const QStringList &windows, const QString &heading,
+                          const QAbstractItemModel *m, int column) {
+        const QString h = heading.trimmed();
+        if (english.contains(h.toLower())) return true;
+        if (!namesField(heading, m, column) || kFieldWords.contains(h) ||
+            ownTitle(windows, heading))
+            return false;
+        const QString f = spelledField(heading);
+        return !(captioned.contains(f.toLower()) && core::FieldCaption(f) == h);
     };
     QStringList found;
     const auto headingsOf = [&](const QString &cls, QWidget *w) {
@@ -458,7 +595,7 @@ TEST_F(WindowRules, HeadingsAreWordsNotFieldNames) {
             for (int c = 0; c < m->columnCount(); ++c) {
                 if (header->isSectionHidden(c) || header->sectionSize(c) <= 1) continue;
                 const QString h = m->headerData(c, Qt::Horizontal).toString();
-                if (bare(cls, h)) found << cls + QStringLiteral(": ") + h;
+                if (bare(windowNames(cls, w), h, m, c)) found << cls + QStringLiteral(": ") + h;
                 if (litas.match(h).hasMatch()) found << cls + QStringLiteral(": \"") + h + QStringLiteral("\" in litas");
                 // The heading as wide as its column: no letter cut or elided.
                 int need = 0;
@@ -533,6 +670,14 @@ TEST_F(WindowRules, HeadingsAreWordsNotFieldNames) {
     }
     found.removeDuplicates();
     EXPECT_EQ(found, QStringList()) << found.join(QLatin1Char('\n')).toStdString();
+    // The own titles stand where the walk brings them up.
+    QStringList lost;
+    for (std::size_t i = 0; i < std::size(kOwnTitles); ++i)
+        if (kOwnTitles[i].opened && walk::inThisSlice(QString::fromLatin1(kOwnTitles[i].opened)) &&
+            !ownTitleMet[i])
+            lost << QString::fromLatin1(kOwnTitles[i].window) + QStringLiteral(": ") +
+                        QString::fromUtf8(kOwnTitles[i].heading);
+    EXPECT_EQ(lost, QStringList()) << lost.join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace

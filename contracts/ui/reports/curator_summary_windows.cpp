@@ -9,6 +9,7 @@
 #include "core/ui/text_list_printer.h"
 #include "core/ui/window_parts.h"
 #include "core/ui/work_progress_window.h"
+#include "core/widgets/field_captions.h"
 #include "core/widgets/pick_list.h"
 #include "platform/excel/workbook.h"
 #include "printforms/printing.h"
@@ -88,8 +89,9 @@ TfSutartKuratorAtask::TfSutartKuratorAtask(const CuratorSummaryParams &params, Q
     Label5 = head.at(1);
     Label7 = head.at(2);
     model_ = new QStandardItemModel(0, 5, this);
-    model_->setHorizontalHeaderLabels({QStringLiteral("EilNr"), QStringLiteral("Požymis"), QStringLiteral("Kodas"),
-                                       QStringLiteral("Darbuotojo pavardė"), QStringLiteral("Priedas")});
+    model_->setHorizontalHeaderLabels(
+        {core::FieldCaption("EilNr"), QStringLiteral("Požymis"), QStringLiteral("Kodas"),
+         QStringLiteral("Darbuotojo pavardė"), QStringLiteral("Priedas")});
     AtaskGrid = reportGrid(model_, 2, true);
     AtaskGrid->setObjectName(QStringLiteral("AtaskGrid"));
     setColumnWidths(AtaskGrid, {50, 60, 60, 260, 90});

@@ -9,6 +9,7 @@
 #include "core/ui/text_list_printer.h"
 #include "core/ui/window_parts.h"
 #include "core/ui/work_progress_window.h"
+#include "core/widgets/field_captions.h"
 #include "core/widgets/pick_list.h"
 #include "platform/excel/workbook.h"
 #include "printforms/printing.h"
@@ -101,7 +102,7 @@ TfSutartDarbuotAtask::TfSutartDarbuotAtask(const EmployeeReportParams &params, Q
     Label5 = head.at(1);
     Label7 = head.at(2);
     model_ = new QStandardItemModel(0, 7, this);
-    model_->setHorizontalHeaderLabels({QStringLiteral("EilNr"), QStringLiteral("Pavadinimas"),
+    model_->setHorizontalHeaderLabels({core::FieldCaption("EilNr"), QStringLiteral("Pavadinimas"),
                                        QStringLiteral("Sutarties Nr."), QStringLiteral("Pajamų suma"),
                                        QStringLiteral("Procentas"), QStringLiteral("Priedas"),
                                        QStringLiteral("Kliento skola")});

@@ -8,6 +8,7 @@
 #include "core/ui/form_registry.h"
 #include "core/ui/grid_edit_view.h"
 #include "core/ui/record_toolbar.h"
+#include "core/widgets/field_captions.h"
 #include "lowvalue/batches.h"
 #include "lowvalue/code_names.h"
 #include "lowvalue/reports/inventory_printouts.h"
@@ -73,7 +74,7 @@ public:
         static const char *const titles[] = {"Kort.Nr",    "Pavadinimas", "Pirk.data",  "Mat.vnt",
                                              "kaina",      "Fakt.kiekis", "Fakt.verte", "Buh.kiekis",
                                              "Buh.verte",  "Pastabos",    "Padal."};
-        return QString::fromUtf8(titles[section]);
+        return core::FieldCaption(QString::fromUtf8(titles[section]));
     }
     Qt::ItemFlags flags(const QModelIndex &i) const override {
         Qt::ItemFlags f = QAbstractTableModel::flags(i);

@@ -6,6 +6,7 @@
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/text_list_printer.h"
+#include "core/widgets/field_captions.h"
 #include "printforms/printing.h"
 
 #include <QCheckBox>
@@ -33,7 +34,7 @@ constexpr int kRpEmployeePick = 1, kRpGoodsPick = 7, kRpClientPick = 10, kRpGrou
 // ---------------------------------------------------------------- grid model
 
 RealisationPricesModel::RealisationPricesModel(const RealisationPrices &report, QObject *parent)
-    : ReportCellsModel(RealisationPrices::titles(), true, parent), report_(report) {
+    : ReportCellsModel(core::FieldCaptions(RealisationPrices::titles()), true, parent), report_(report) {
     reload();
 }
 

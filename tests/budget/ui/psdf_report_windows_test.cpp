@@ -133,9 +133,9 @@ TEST_F(PsdfWindows, QueryByKeysOpensAReportWindowEachTime) {
     QAbstractItemModel *m = first->Grid->model();
     ASSERT_EQ(m->rowCount(), 3);
     ASSERT_EQ(m->columnCount(), 11);
-    EXPECT_EQ(m->headerData(7, Qt::Horizontal).toString(), "MokejimuSuma1");
-    EXPECT_EQ(m->headerData(8, Qt::Horizontal).toString(), "MokejimuSuma2");
-    EXPECT_EQ(m->headerData(9, Qt::Horizontal).toString(), "DebSkolaPab");
+    EXPECT_EQ(m->headerData(7, Qt::Horizontal).toString(), QString::fromUtf8("Apmokėta suma1"));
+    EXPECT_EQ(m->headerData(8, Qt::Horizontal).toString(), QString::fromUtf8("Apmokėta suma2"));
+    EXPECT_EQ(m->headerData(9, Qt::Horizontal).toString(), QString::fromUtf8("Deb.skola pabaigoje"));
     // Document 1: 300 owed at the start, paid 300 by method 3; document 2:
     // 1100 invoiced, 60 paid by method 4, 1040 owed at the end.
     EXPECT_EQ(gridRow(first->Grid, 1),

@@ -76,6 +76,18 @@ TEST_F(CardEditor, TypedChangesAreSavedWithTheirArchiveRowAndShownAgainOnReopeni
     EXPECT_EQ(edit(w, AM::Pavadinimas)->text(), "Frezavimo staklės");
     EXPECT_EQ(w->detailGrid(ddf::AMORTARX::table_)->rowCount(), 1);
     EXPECT_EQ(w->detailGrid(ddf::AMORTARX::table_)->item(0, 2)->text(), "Turtas 5");
+    // The archived fields under their words, each with its value.
+    QTableWidget *archive = w->detailGrid(ddf::AMORTARX::table_);
+    QStringList headings;
+    for (int c = 0; c < archive->columnCount(); ++c)
+        headings << archive->horizontalHeaderItem(c)->text();
+    const int number = int(headings.indexOf("Inv. Nr.")),
+              value = int(headings.indexOf(QString::fromUtf8("Prad. vertė")));
+    ASSERT_GE(number, 0) << headings.join(", ").toStdString();
+    ASSERT_GE(value, 0) << headings.join(", ").toStdString();
+    EXPECT_FALSE(headings.contains("InvNr"));
+    EXPECT_EQ(archive->item(0, number)->text(), "5");
+    EXPECT_EQ(archive->item(0, value)->text().toDouble(), 1200.0);
 }
 
 // The inventory number typed over: the card keeps its history and value

@@ -7,6 +7,7 @@
 #include "fixedassets/reports/free_query.h"
 #include "fixedassets/ui/reports/free_query_window.h"
 #include "core/ui/progress_window.h"
+#include "core/widgets/field_captions.h"
 #include "core/widgets/sort_grid.h"
 #include "platform/ini/ini_file.h"
 
@@ -214,7 +215,8 @@ TEST_F(FreeQueryWindow, TheNavigatorEditsInsertsAndDeletesOneRecordAtATime) {
     EXPECT_EQ(w->dbgTable->currentIndex().row(), 2);
     int gridPradVerte = -1;
     for (int c = 0; c < w->dbgTable->model()->columnCount(); ++c)
-        if (w->dbgTable->model()->headerData(c, Qt::Horizontal).toString() == "PradVerte") gridPradVerte = c;
+        if (w->dbgTable->model()->headerData(c, Qt::Horizontal).toString() == core::FieldCaption("PradVerte"))
+            gridPradVerte = c;
     EXPECT_EQ(w->dbgTable->model()->index(2, gridPradVerte).data().toString(), "2500,5");
     EXPECT_TRUE(prompter_.texts().isEmpty()) << prompter_.texts().join(u'\n').toStdString();
 

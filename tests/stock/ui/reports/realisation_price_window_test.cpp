@@ -93,7 +93,8 @@ TEST_F(RealisationPriceWindow, TheReportByKeysGroupedByGoodsGroup) {
     EXPECT_EQ(w->LabelPreke->text(), QStringLiteral("Prekė:10"));
     EXPECT_EQ(w->LabelKlientas->text(), QStringLiteral("Klientas:  Visi"));
     EXPECT_FALSE(w->LabelGrupe->isVisibleTo(w));
-    const QStringList titles{"Kodas", "Pavadinimas", "Mvnt", "Kaina", "Kiekis", "Suma be PVM", "PVMsuma", "Bendra suma"};
+    const QStringList titles{"Kodas",  "Pavadinimas", "Mvnt",     "Kaina",
+                             "Kiekis", "Suma be PVM", "PVM suma", "Bendra suma"};
     for (int c = 0; c < titles.size(); ++c)
         EXPECT_EQ(w->model()->headerData(c, Qt::Horizontal).toString(), titles[c]);
     // Group 5, the runs at 5.00 and 6.05, the subtotal, an empty row, the totals.
