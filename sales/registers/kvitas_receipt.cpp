@@ -26,8 +26,9 @@ const QString kHead = QStringLiteral(",______,_,__;");
 QString twoDecimals(double v) { return QString::number(core::RoundToDecimals(2, v), 'f', 2); }
 
 // Waits w, then for the answer (bounded), then w again; the answer's lines,
-// or nothing when it never came.
-std::optional<QStringList> awaitAnswer(const KvitasExchange &x, int w) {
+// or nothing when it never came or was refused: an answer file over the
+// bound of outside files is told here, with `told` set.
+std::optional<QStringList> awaitAnswer(const KvitasExchange &x, int w, bool *told) {
     const QString out = QDir(x.folder).filePath(QStringLiteral("kvitas.out"));
     x.wait(w);
     int waited = 0;
@@ -37,7 +38,11 @@ std::optional<QStringList> awaitAnswer(const KvitasExchange &x, int w) {
         waited += 100;
     }
     x.wait(w);
-    if (input::ExceedsBound(out)) return std::nullopt;
+    if (const QString big = input::SizeRefusal(out); !big.isEmpty()) {
+        ShowRegisterError(big);
+        *told = true;
+        return std::nullopt;
+    }
     QFile f(out);
     if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
     QStringList lines = text::fromCp1257(f.readAll()).split(QLatin1Char('\n'));
@@ -134,9 +139,10 @@ bool PrintReceiptThroughKvitasFile(const QList<LineRow> &lines, const QString &d
     const QString inp = QDir(x.folder).filePath(QStringLiteral("kvitas.inp"));
     if (!WriteRegisterCommandFile(inp, commands)) return false;
     const int w = 2200 + 200 * n;
-    const auto answer = awaitAnswer(x, w);
+    bool told = false;
+    const auto answer = awaitAnswer(x, w, &told);
     if (!answer || KvitasAcknowledged(*answer) != n + 1) {
-        ShowRegisterError(QStringLiteral("Nesėkmingas čekio formavimas!"));
+        if (!told) ShowRegisterError(QStringLiteral("Nesėkmingas čekio formavimas!"));
         return false;
     }
 
@@ -155,9 +161,9 @@ bool PrintReceiptThroughKvitasFile(const QList<LineRow> &lines, const QString &d
                                  QStringLiteral(";;;;"),
                              QStringLiteral("F,") + reg + kHead}))
         return false;
-    const auto paidAnswer = awaitAnswer(x, w);
+    const auto paidAnswer = awaitAnswer(x, w, &told);
     if (!paidAnswer || paidAnswer->isEmpty() || !acknowledges(paidAnswer->first())) {
-        ShowRegisterError(QStringLiteral("Nesėkmingas mokėtinos sumos perdavimas!"));
+        if (!told) ShowRegisterError(QStringLiteral("Nesėkmingas mokėtinos sumos perdavimas!"));
         return false;
     }
     return true;

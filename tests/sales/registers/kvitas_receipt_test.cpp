@@ -110,6 +110,22 @@ TEST_F(KvitasExchange, NoAnswerEndsTheWaitWithTheMessage) {
     EXPECT_EQ(waits_.size(), 1u + 600u);  // the first wait, then 60 s of 100 ms looks
 }
 
+TEST_F(KvitasExchange, AnAnswerFileOverTheBoundIsToldByItsNameAndNotRead) {
+    prompter_.inputs = {"1"};
+    const QString out = QDir(folder_.path()).filePath("kvitas.out");
+    exchange_.wait = [&](int) {
+        QFile f(out);
+        if (!f.exists()) {
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(f.resize(256LL * 1024 * 1024 + 1));  // sparse
+        }
+    };
+    EXPECT_FALSE(sales::registers::PrintReceiptThroughKvitasFile(kWorked, dataFolder(), exchange_));
+    // The register's number asked, then the refusal alone.
+    EXPECT_EQ(prompter_.texts().size(), 2);
+    EXPECT_EQ(prompter_.texts().last(), "Failas per didelis (daugiau nei 256 MB): " + out);
+}
+
 TEST_F(KvitasExchange, APaidAmountThatIsNoNumberSendsNothing) {
     prompter_.inputs = {"1", "5;0"};
     answers_ = {{"S,OK;", "S,OK;", "S,OK;", "C,OK;", "T,OK;"}};
