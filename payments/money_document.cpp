@@ -377,8 +377,8 @@ void MoneyDocumentModel::addDocumentToList(const PaidLine &line) {
     r->Tfaktnr = line.TfaktNr;
     const int department = int(docs.field(QStringLiteral("PKodas")).asInteger());
     r->Pkodas = department;
-    r->Bsask = advance ? advanceRowAccount(int(docs.field(QStringLiteral("Rpoz")).asInteger()),
-                                           [&] { return advanceAccount(department); })
+    r->Bsask = advance ? AdvanceRowAccounts([this](int d) { return advanceAccount(d); })
+                             .of(int(docs.field(QStringLiteral("Rpoz")).asInteger()), department)
                        : docs.field(QStringLiteral("BSask")).asString();
     // A prepayment invoice has no revalued rate.
     const double revalued = docs.hasField(QStringLiteral("PerskaicKursas"))

@@ -57,6 +57,10 @@ public:
         db::Table sask(in_.folder, tableName(ddf::SASK::table_));
         sask.open(db::OpenMode::ReadOnly);
         bool interestShown = false;
+        AdvanceRowAccounts advanceAccounts([&](int department) {
+            return ResolveDebtorAccount(in_.folder, in_.clientAdvanceAccount, department, false, 0,
+                                        in_.clientAdvanceAccount);
+        });
         for (const OpenDocument &doc : docs_) {
             if (doc.Vkodas != in_.currency) {
                 if (std::fabs(doc.Suma - doc.ASuma) > 0.009) out.otherCurrency = true;
@@ -99,10 +103,7 @@ public:
                 r.Vkodas = in_.currency;
                 r.Vkursas = usedRate_;
                 if (in_.advance) {
-                    r.Bsask = advanceRowAccount(doc.Rpoz, [&] {
-                        return ResolveDebtorAccount(in_.folder, in_.clientAdvanceAccount, doc.PKodas, false, 0,
-                                                    in_.clientAdvanceAccount);
-                    });
+                    r.Bsask = advanceAccounts.of(doc.Rpoz, doc.PKodas);
                 } else {
                     r.Bsask = doc.BSask;
                     r.Tekstas = doc.Tekstas;

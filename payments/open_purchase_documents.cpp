@@ -57,6 +57,10 @@ public:
         if (!in_.advance) readComments();
         const QHash<QString, QString> terms = termTypes(in_.folder);
         const QString cutoff = in_.paymentDate.left(8) + QStringLiteral("31");
+        AdvanceRowAccounts advanceAccounts([&](int department) {
+            return ResolveCreditorAccount(in_.folder, in_.supplierAdvanceAccount, department, false, 0,
+                                          in_.supplierAdvanceAccount);
+        });
         for (const BookEntry &e : entries_) {
             if (!e.Apoz.trimmed().isEmpty()) continue;
             if (e.FaktD > cutoff) continue;
@@ -91,10 +95,7 @@ public:
                 r.Pkodas = e.PKodas;
                 r.Tekstas = comment;
                 if (in_.advance) {
-                    r.Bsask = advanceRowAccount(e.Rpoz, [&] {
-                        return ResolveCreditorAccount(in_.folder, in_.supplierAdvanceAccount, e.PKodas, false, 0,
-                                                      in_.supplierAdvanceAccount);
-                    });
+                    r.Bsask = advanceAccounts.of(e.Rpoz, e.PKodas);
                 } else {
                     r.Bsask = e.BSask;
                     r.IStraipsnis = e.IStraipsnis;

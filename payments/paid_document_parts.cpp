@@ -15,6 +15,7 @@
 #include "platform/db/table.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace payments::detail {
 
@@ -209,6 +210,16 @@ QString resolveSideAccount(const QString &folder, const QString &account, int de
     if (accountExists(sask, result)) return result;
     if (accountExists(sask, clientAdvanceAccount)) return clientAdvanceAccount.trimmed();
     return refund && side.lastResortFollowsRefund ? side.otherAccount : side.ownAccount;
+}
+
+AdvanceRowAccounts::AdvanceRowAccounts(std::function<QString(int)> sideAccount)
+    : sideAccount_(std::move(sideAccount)) {}
+
+QString AdvanceRowAccounts::of(int ownAccount, int department) {
+    if (ownAccount != 0) return QString::number(ownAccount);
+    auto it = byDepartment_.constFind(department);
+    if (it == byDepartment_.constEnd()) it = byDepartment_.insert(department, sideAccount_(department));
+    return it.value();
 }
 
 }  // namespace payments::detail

@@ -9,6 +9,7 @@
 #include "payments/paid_amounts.h"
 #include "core/forward.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -99,10 +100,17 @@ QString resolveSideAccount(const QString &folder, const QString &account, int de
 
 // The account of an advance row, the same rule on both sides and in the
 // listing and the re-added row alike: the prepayment invoice's own account
-// (its Rpoz) when it names one, else the side's advance account.
-template <typename Resolve>
-QString advanceRowAccount(int ownAccount, Resolve advanceAccount) {
-    return ownAccount != 0 ? QString::number(ownAccount) : advanceAccount();
-}
+// (its Rpoz) when it names one, else the side's advance account of the
+// row's department (`sideAccount`), looked up once per department however
+// many rows a listing has.
+class AdvanceRowAccounts {
+public:
+    explicit AdvanceRowAccounts(std::function<QString(int department)> sideAccount);
+    QString of(int ownAccount, int department);
+
+private:
+    std::function<QString(int)> sideAccount_;
+    QHash<int, QString> byDepartment_;
+};
 
 }  // namespace payments::detail

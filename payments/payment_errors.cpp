@@ -3,6 +3,7 @@
 #include "core/asks.h"
 #include "core/ledger/source_records.h"
 #include "core/lookups/reference_lookups.h"
+#include "documents/document_error.h"
 #include "payments/payment_internal.h"
 #include "platform/db/db_types.h"
 #include "platform/db/table.h"
@@ -19,8 +20,7 @@ void showSaveFailure(const core::Answers &answers, const std::exception &e, int 
         answers.show(core::Ask::refusal(0, k->text()));
         return;
     }
-    const auto *d = dynamic_cast<const db::DbError *>(&e);
-    if (d && d->code() == db::ErrorCode::RecordLocked) answers.show(core::Ask::refusal(0, d->message()));
+    if (const auto *d = dynamic_cast<const db::DbError *>(&e)) answers.show(documents::SaveFailureAsk(*d));
     else answers.show(core::Ask::failure(e));
 }
 

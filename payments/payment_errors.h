@@ -30,8 +30,8 @@ inline constexpr char kWrongPaidDocument[] = "Klaidingas nurodytas apmokamas dok
 inline constexpr char kPaymentDocumentNumberTaken[] = "Toks mokėjimo dokumento Nr. jau yra.";
 
 // Message 40 (code 0: none), then the reason a save or delete failed: the
-// save's own text, a record another station held as its text, any other
-// engine error translated.
+// save's own text, an engine error as every document's save tells it
+// (documents::SaveFailureAsk), anything else translated.
 void showSaveFailure(const core::Answers &answers, const std::exception &e, int code);
 // Runs a save; a save that ends (EKlaidaKodas) or an engine error is shown
 // after message 40 and counts as not saved.

@@ -86,6 +86,23 @@ protected:
         ASSERT_TRUE(m.Edit4Exit(QStringLiteral("1")));
         ASSERT_TRUE(m.Edit6Exit(QStringLiteral("100")));
     }
+    // The payment confirmed, sent and saved without a question; then the
+    // book as `book` ("number:open:APoz"), the recalculations agreeing, and
+    // the next payment listing `relisted`.
+    void saveAndListAgain(payments::PaymentModel &m, bool split, const QStringList &book,
+                          const QStringList &relisted) {
+        m.Box2Click(true);
+        m.Box1Click(true);
+        answers_.met.clear();
+        ASSERT_TRUE(m.Uzrasyti(answers_.answering())) << answers_.texts().join(u'\n').toStdString();
+        EXPECT_EQ(answers_.texts(), QStringList());
+        EXPECT_EQ(opened(), book);
+        testsupport::ExpectRecalculationsChangeNothing(dataFolder(), work_.path());
+
+        payments::PaymentModel next(dataFolder(), work_.path());
+        ASSERT_NO_FATAL_FAILURE(startPayment(next, split));
+        EXPECT_EQ(rows(next), relisted);
+    }
 };
 
 // Each case with and without the option that splits the entries by
@@ -113,18 +130,8 @@ TEST_P(PaymentOnReturnTest, TheReturnIsACreditSetOffOnlyAsTheInvoicesNeedIt) {
     ASSERT_NO_FATAL_FAILURE(startPayment(m, split));
     m.Edit10Exit(QString::fromLatin1(c.amount));
     EXPECT_EQ(rows(m), c.rows);
-    m.Box2Click(true);
-    m.Box1Click(true);
-    answers_.met.clear();
-    ASSERT_TRUE(m.Uzrasyti(answers_.answering())) << answers_.texts().join(u'\n').toStdString();
-    EXPECT_EQ(answers_.texts(), QStringList());
-    EXPECT_EQ(opened(), c.opened);
-    testsupport::ExpectRecalculationsChangeNothing(dataFolder(), work_.path());
-
     // The next payment lists what is left open: a return by the credit it has left.
-    payments::PaymentModel next(dataFolder(), work_.path());
-    ASSERT_NO_FATAL_FAILURE(startPayment(next, split));
-    EXPECT_EQ(rows(next), c.relisted);
+    ASSERT_NO_FATAL_FAILURE(saveAndListAgain(m, split, c.opened, c.relisted));
 }
 
 // The hand figures: 157.30 = 96.80 + 60.50 (the invoices whole, the credit
@@ -182,19 +189,9 @@ TEST_P(PaymentOnReturnUnderAnInvoiceNumberTest, TheReturnPaysNoInvoiceDownAndThe
     const QStringList listed = split ? QStringList{"A-15:96.80:96.80", "A-16:30.25:30.25"}
                                      : QStringList{"A-15:96.80:96.80", "A-16:-30.25:-30.25", "A-16:60.50:60.50"};
     EXPECT_EQ(rows(m), listed);
-    m.Box2Click(true);
-    m.Box1Click(true);
-    answers_.met.clear();
-    ASSERT_TRUE(m.Uzrasyti(answers_.answering())) << answers_.texts().join(u'\n').toStdString();
-    EXPECT_EQ(answers_.texts(), QStringList());
     const QStringList paid = split ? QStringList{"A-15:0.00:A", "A-16:-30.25:", "A-16:30.25:"}
                                    : QStringList{"A-15:0.00:A", "A-16:0.00:A", "A-16:0.00:A"};
-    EXPECT_EQ(opened(), paid);
-    testsupport::ExpectRecalculationsChangeNothing(dataFolder(), work_.path());
-
-    payments::PaymentModel next(dataFolder(), work_.path());
-    ASSERT_NO_FATAL_FAILURE(startPayment(next, split));
-    EXPECT_EQ(rows(next), QStringList());
+    ASSERT_NO_FATAL_FAILURE(saveAndListAgain(m, split, paid, QStringList()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Payments, PaymentOnReturnUnderAnInvoiceNumberTest, testing::Bool(),
@@ -237,17 +234,7 @@ TEST_P(PaymentAfterAReturnByInvoiceTest, TheInvoiceIsListedByWhatItStillOwes) {
     EXPECT_EQ(rows(m), QStringList{"A-15:66.55:0.00"});
     m.Edit10Exit(QStringLiteral("66.55"));
     EXPECT_EQ(rows(m), QStringList{"A-15:66.55:66.55"});
-    m.Box2Click(true);
-    m.Box1Click(true);
-    answers_.met.clear();
-    ASSERT_TRUE(m.Uzrasyti(answers_.answering())) << answers_.texts().join(u'\n').toStdString();
-    EXPECT_EQ(answers_.texts(), QStringList());
-    EXPECT_EQ(opened(), (QStringList{"A-15:0.00:A", "A-15:0.00:A"}));
-    testsupport::ExpectRecalculationsChangeNothing(dataFolder(), work_.path());
-
-    payments::PaymentModel next(dataFolder(), work_.path());
-    ASSERT_NO_FATAL_FAILURE(startPayment(next, split));
-    EXPECT_EQ(rows(next), QStringList());
+    ASSERT_NO_FATAL_FAILURE(saveAndListAgain(m, split, {"A-15:0.00:A", "A-15:0.00:A"}, QStringList()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Payments, PaymentAfterAReturnByInvoiceTest, testing::Bool(),

@@ -6,6 +6,7 @@
 #include "payments/open_documents.h"
 #include "payments/receipt_model.h"
 #include "support/query_plan_check.h"
+#include "support/statement_counter.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -175,6 +176,73 @@ TEST_F(ReceiptListingTest, AnAdvanceIsSplitByProjectsForARefund) {
     const payments::Listing refundedReceipt = payments::ListRefundableReceipts(payment);
     EXPECT_EQ(rows(refundedReceipt), (QStringList{"9:0:40.00:38.00:4430", "9:4:30.00:30.00:4430"}));
     EXPECT_DOUBLE_EQ(refundedReceipt.totalOpenDebt, 100.00);
+}
+
+// An advance listing on each side: five prepayment invoices of department 1
+// (subaccount "1") take the side's advance account with it (44901 on the
+// receipt's side, 24401 on the payment's), one of no department the account
+// itself (4490, 2440), one naming its own account that account (4495,
+// 2445); the department is read as often as one look-up of its account
+// reads it, not once an invoice.
+TEST_F(ReceiptListingTest, AnAdvanceListingLooksEachDepartmentUpOnce) {
+    add("Padal.db", {{"Kodas", 1}, {"Pava", "Vilnius"}, {"Subsask", "1"}});
+    for (const char *a : {"44901", "24401", "4495", "2445"})
+        add("SASK.DB", {{"BSASK", a}, {"SAPAV", QStringLiteral("Avansai ") + QString::fromLatin1(a)}, {"SATIP", 1}});
+    // The client's advances to 2025.03.05.
+    const auto advanceOn = [&](payments::PaidListingInput &in) {
+        in.folder = dataFolder();
+        in.client = kClient;
+        in.paymentDate = in.operationDate = QStringLiteral("2025.03.05");
+        in.advance = true;
+    };
+    struct Side {
+        const char *name, *prepayments;
+        int ownAccount;
+        std::function<payments::Listing()> list;
+        std::function<QString()> lookUp;  // department 1's advance account
+        QStringList accounts;
+    };
+    const Side sides[] = {
+        {"receipt", "parduz1.db", 4495,
+         [&] {
+             payments::ReceiptListingInput in;
+             advanceOn(in);
+             in.clientAdvanceAccount = QStringLiteral("4490");
+             return payments::ListOpenInvoices(in);
+         },
+         [&] { return payments::ResolveDebtorAccount(dataFolder(), "4490", 1, false, 0, "4490"); },
+         {"44901", "44901", "44901", "44901", "44901", "4490", "4495"}},
+        {"payment", "Pirkuz1.db", 2445,
+         [&] {
+             payments::PaymentListingInput in;
+             advanceOn(in);
+             in.supplierAdvanceAccount = QStringLiteral("2440");
+             return payments::ListOpenDocuments(in);
+         },
+         [&] { return payments::ResolveCreditorAccount(dataFolder(), "2440", 1, false, 0, "2440"); },
+         {"24401", "24401", "24401", "24401", "24401", "2440", "2445"}},
+    };
+    for (const Side &side : sides) {
+        SCOPED_TRACE(side.name);
+        for (int n = 61; n <= 67; ++n)
+            add(QString::fromLatin1(side.prepayments),
+                {{"Faktnr", n}, {"Faktd", "2025.03.01"}, {"Tpkodas", kClient}, {"Suma", 10.00}, {"Vsuma", 10.00},
+                 {"Tpoz", "T"}, {"Pkodas", n <= 65 ? 1 : 0}, {"Rpoz", n == 67 ? side.ownAccount : 0}});
+        const auto departmentReads = [&](const std::function<void()> &run) {
+            testsupport::StatementCounter departments(dataFolder(), QStringLiteral("Padal.db"));
+            EXPECT_TRUE(departments.counting());
+            run();
+            return departments.statements();
+        };
+        const int oneLookUp = departmentReads([&] { EXPECT_EQ(side.lookUp(), side.accounts.first()); });
+        ASSERT_GT(oneLookUp, 0);
+        QStringList accounts;
+        const int reads = departmentReads([&] {
+            for (const payments::PaidRow &r : side.list().rows) accounts << r.Bsask.trimmed();
+        });
+        EXPECT_EQ(accounts, side.accounts);
+        EXPECT_EQ(reads, oneLookUp);
+    }
 }
 
 // The chooser: the client's confirmed documents in other currencies; the
