@@ -35,7 +35,8 @@ QStringList FreeQueryTables();
 // How a statement runs: its limits, the progress whose cancel stops it, and
 // how it ended.
 struct FreeQueryRun {
-    db::TypedQueryLimits limits = {60'000, qint64(512) << 20, qint64(8) << 20};
+    // The typed connection's own: 60 s, 512 MB, 8 MB a value.
+    db::TypedQueryLimits limits;
     core::WorkProgress *progress = nullptr;
     db::TypedQueryEnd end = db::TypedQueryEnd::Done;
 };

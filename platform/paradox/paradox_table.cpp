@@ -58,7 +58,6 @@ void Table::close() {
     doc_.reset();
     fields_.clear();
     values_.clear();
-    notANumber_.clear();
 }
 
 bool Table::isOpen() const { return doc_ != nullptr; }
@@ -136,7 +135,6 @@ int Table::recordCount() const { return doc_ ? qMax(0, PX_get_num_records(doc_->
 
 bool Table::read(int record) {
     values_.clear();
-    notANumber_.fill(false, fields_.size());
     if (!doc_ || record < 0 || record >= recordCount())
         return false;
     pxdoc_t *px = doc_->px;
@@ -189,7 +187,6 @@ bool Table::read(int record) {
             // an infinity, bytes the library cannot decode, or a subnormal
             // (the bytes of a NaN stored by a writer that complements it as
             // a negative number decode as one; it is no amount).
-            notANumber_[values_.size()] = true;
             v = std::isinf(n) ? n : std::numeric_limits<double>::quiet_NaN();
             break;
         }
@@ -222,7 +219,9 @@ QVariant Table::value(int field) const {
 }
 
 bool Table::isNotANumber(int field) const {
-    return field >= 0 && field < values_.size() && notANumber_.value(field);
+    // A number read is finite: only a field that holds no number is not.
+    const QVariant v = value(field);
+    return v.typeId() == QMetaType::Double && !std::isfinite(v.toDouble());
 }
 
 QString FindTableFile(const QString &folder, const QString &fileName) {

@@ -56,7 +56,6 @@ private:
     std::unique_ptr<Doc> doc_;
     QList<Field> fields_;
     QList<QVariant> values_;
-    QList<bool> notANumber_;
     QString error_;
 };
 

@@ -87,8 +87,8 @@ std::optional<RegisterTotals> ReadRegisterTotals(const QString &totalsText) {
     QList<qint64> f;
     const auto read = [&f](const QString &text) {
         double v = 0;
-        if (text.trimmed().isEmpty() ||
-            !core::ReadFileField(text, core::FileNumberRule::whole().upTo(core::kLargestFileNumber), &v))
+        // A blank field is none: the reader refuses it.
+        if (!core::ReadFileField(text, core::FileNumberRule::whole().upTo(core::kLargestFileNumber), &v))
             return false;
         f << qint64(v);
         return true;

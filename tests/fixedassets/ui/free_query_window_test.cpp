@@ -10,6 +10,7 @@
 #include "core/widgets/field_captions.h"
 #include "core/widgets/sort_grid.h"
 #include "platform/ini/ini_file.h"
+#include "support/held_settings_file.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -23,9 +24,6 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 using namespace fixedassets;
 namespace AM = ddf::AMORT;
@@ -409,12 +407,8 @@ TEST_F(FreeQueryWindow, AFolderNotRememberedIsTold) {
     f.write("SELECT InvNr FROM amort WHERE InvNr = '205'\r\n");
     f.close();
     w->chooseSqlFile = [&](const QString &) { return path; };
-    const int fd = ::open(QFile::encodeName(ini::IniFile::lockPathFor(core::session().pdbPath)).constData(),
-                          O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    ASSERT_GE(fd, 0);
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &fl), 0);
+    testsupport::HeldSettingsFile elsewhere(core::session().pdbPath);
+    ASSERT_TRUE(elsewhere.held());
     const QString busy = "Duomenų bazės nustatymų failą " + core::session().pdbPath +
                          " šiuo metu rašo kita darbo vieta. Pakartokite vėliau.";
 
@@ -430,7 +424,7 @@ TEST_F(FreeQueryWindow, AFolderNotRememberedIsTold) {
     QTest::mouseClick(w->SpeedButton3, Qt::LeftButton);
     EXPECT_TRUE(QFile::exists(QDir(folder).filePath("LaisvaForma.CSV")));
     EXPECT_EQ(prompter_.texts(), QStringList({busy, "CSV failas suformuotas: LaisvaForma.CSV"}));
-    ::close(fd);
+    elsewhere.release();
     prompter_.asked.clear();
 
     // The lock gone: written, nothing told.
