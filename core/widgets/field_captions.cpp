@@ -90,7 +90,6 @@ const FieldWords kFieldWords[] = {
     {"Pi_PajamuSask", "Pirkimo savikainos sąsk."},
     // The purchase invoices' further fields.
     {"PVMsu", "PVM suma"},
-    {"PVMsuma", "PVM suma"},
     {"Odata", "Operacijos data"},
     {"Uzsakymas", "Užsakymas"},
     {"ISuma", "Išl.suma"},
