@@ -143,6 +143,16 @@ protected:
         QCoreApplication::processEvents();
         return w;
     }
+    // A new contract or order of the kind in its editor, as the list's
+    // "Naujas" opens it.
+    contracts::ContractEditorWindow *newEditor(const char *cls, int kind) {
+        core::OpenRequest r(QString::fromLatin1(cls));
+        r.NewRecordRequested = 1;
+        contracts::ContractRequest p;
+        p.ContractKind = kind;
+        r.carry(p);
+        return dynamic_cast<contracts::ContractEditorWindow *>(open(r));
+    }
     static void typeInto(QLineEdit *e, const QString &text) {
         e->setFocus();
         e->selectAll();
@@ -230,12 +240,7 @@ protected:
 };
 
 TEST_F(ContractWindows, AContractTypedAndSavedByGerai) {
-    core::OpenRequest r(QStringLiteral("TPoFSutartis"));
-    r.NewRecordRequested = 1;
-    contracts::ContractRequest p;
-    p.ContractKind = 0;
-    r.carry(p);
-    auto *w = dynamic_cast<contracts::ContractEditorWindow *>(open(r));
+    auto *w = newEditor("TPoFSutartis", 0);
     ASSERT_NE(w, nullptr) << prompter.texts().join('|').toStdString();
     EXPECT_EQ(w->windowTitle(), "Pardavimo sutartis");
     QLineEdit *date = w->edit("Data");
@@ -286,12 +291,7 @@ TEST_F(ContractWindows, ANewContractIsPeriodicOnlyAsItsSettingSays) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.setting);
         contracts::ContractSettings().periodiskumas = c.setting;
-        core::OpenRequest r(QStringLiteral("TPoFSutartis"));
-        r.NewRecordRequested = 1;
-        contracts::ContractRequest p;
-        p.ContractKind = 0;
-        r.carry(p);
-        auto *w = dynamic_cast<contracts::ContractEditorWindow *>(open(r));
+        auto *w = newEditor("TPoFSutartis", 0);
         ASSERT_NE(w, nullptr) << prompter.texts().join('|').toStdString();
         auto *tabs = w->findChild<QTabWidget *>();
         ASSERT_NE(tabs, nullptr);
@@ -323,14 +323,6 @@ TEST_F(ContractWindows, ANewContractIsPeriodicOnlyAsItsSettingSays) {
 TEST_F(ContractWindows, ANewContractIsSavedUnderItsTypedNumberUnlessItIsTaken) {
     contracts::ContractSettings().leistiKorNr = true;
     contract(0, 3, 0, true, 8);
-    const auto newContract = [&] {
-        core::OpenRequest r(QStringLiteral("TPoFSutartis"));
-        r.NewRecordRequested = 1;
-        contracts::ContractRequest p;
-        p.ContractKind = 0;
-        r.carry(p);
-        return dynamic_cast<contracts::ContractEditorWindow *>(open(r));
-    };
     const auto clientAndLine = [&](contracts::ContractEditorWindow *w) {
         typeInto(w->edit("Klientas"), "7");
         core::RowsGridView *g = w->goodsGrid();
@@ -341,7 +333,7 @@ TEST_F(ContractWindows, ANewContractIsSavedUnderItsTypedNumberUnlessItIsTaken) {
         typeCell(g, 0, 3, "1");
         typeCell(g, 0, 4, "10");
     };
-    auto *w = newContract();
+    auto *w = newEditor("TPoFSutartis", 0);
     ASSERT_NE(w, nullptr) << prompter.texts().join('|').toStdString();
     QLineEdit *number = w->edit("Numeris");
     EXPECT_EQ(number->text(), "4");  // proposed: the largest and one
@@ -381,7 +373,7 @@ TEST_F(ContractWindows, ANewContractIsSavedUnderItsTypedNumberUnlessItIsTaken) {
     ASSERT_TRUE(first.isNull());
 
     // Number 3 is taken: the save refuses it and proposes the next free one.
-    w = newContract();
+    w = newEditor("TPoFSutartis", 0);
     ASSERT_NE(w, nullptr);
     number = w->edit("Numeris");
     EXPECT_EQ(number->text(), "26");
@@ -404,12 +396,7 @@ TEST_F(ContractWindows, ANewContractIsSavedUnderItsTypedNumberUnlessItIsTaken) {
 // (19.00), then the amount typed over (30.00 gives the price 30 / 2 / 0.95);
 // "Gerai" stores version 0 with the sums and the amount equal to the total.
 TEST_F(ContractWindows, AnOrderTypedAndSavedByGerai) {
-    core::OpenRequest r(QStringLiteral("TPoFUzsakymas"));
-    r.NewRecordRequested = 1;
-    contracts::ContractRequest p;
-    p.ContractKind = 2;
-    r.carry(p);
-    auto *w = dynamic_cast<contracts::ContractEditorWindow *>(open(r));
+    auto *w = newEditor("TPoFUzsakymas", 2);
     ASSERT_NE(w, nullptr) << prompter.texts().join('|').toStdString();
     EXPECT_EQ(w->windowTitle(), "Užsakymas pardavimui");
     EXPECT_EQ(w->edit("Numeris")->text(), "1");
@@ -454,12 +441,7 @@ TEST_F(ContractWindows, AnOrderTypedAndSavedByGerai) {
 TEST_F(ContractWindows, AnOrderTakesItsLinesFromAFile) {
     add("prekes.db", {{"PrKodas", 40}, {"PrPav", "Varžtai"}, {"Artikulas", "ART-1"}});
     add("prekes.db", {{"PrKodas", 41}, {"PrPav", "Veržlės"}, {"Artikulas", "ART-100"}});
-    core::OpenRequest r(QStringLiteral("TPoFUzsakymas"));
-    r.NewRecordRequested = 1;
-    contracts::ContractRequest p;
-    p.ContractKind = 2;
-    r.carry(p);
-    auto *w = dynamic_cast<contracts::ContractEditorWindow *>(open(r));
+    auto *w = newEditor("TPoFUzsakymas", 2);
     ASSERT_NE(w, nullptr) << prompter.texts().join('|').toStdString();
     bool fromFile = false, toExcel = false;
     for (QPushButton *b : w->findChildren<QPushButton *>()) {
