@@ -206,6 +206,10 @@ const QHash<QString, QString> &fieldCaptions() {
 
 QString FieldCaption(const QString &field) { return fieldCaptions().value(field.toLower(), field); }
 
+QString ColumnHeading(const QString &title, const QString &field) {
+    return title.isEmpty() || title == field ? FieldCaption(field) : title;
+}
+
 QStringList FieldCaptions(const QStringList &fields) {
     QStringList out;
     for (const QString &f : fields) out << FieldCaption(f);
