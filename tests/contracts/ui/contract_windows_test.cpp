@@ -160,15 +160,22 @@ protected:
         QTest::keyClick(e, Qt::Key_Tab);
         QCoreApplication::processEvents();
     }
-    // The order forming window with the orders of March 2024 listed by "Atrinkti".
-    contracts::TfUzsakFakturuFormav *ordersOfMarch() {
+    // The order forming window with the orders of the period listed by "Atrinkti".
+    contracts::TfUzsakFakturuFormav *ordersOf(const char *period) {
         auto *w = dynamic_cast<contracts::TfUzsakFakturuFormav *>(
             open(core::OpenRequest(QStringLiteral("TfUzsakFakturuFormav"))));
         if (!w) return nullptr;
-        typeInto(w->edit("EditLaikotarpis"), QStringLiteral("2024.03.01-2024.03.31"));
+        typeInto(w->edit("EditLaikotarpis"), QString::fromLatin1(period));
         QTest::mouseClick(w->selectButton(), Qt::LeftButton);
         QCoreApplication::processEvents();
         return w;
+    }
+    contracts::TfUzsakFakturuFormav *ordersOfMarch() { return ordersOf("2024.03.01-2024.03.31"); }
+    // The space bar on the tick of a row of the order forming window's list.
+    static void spaceOnTick(contracts::TfUzsakFakturuFormav *w, int row) {
+        w->grid()->setFocus();
+        w->grid()->setCurrentCell(row, 5);
+        QTest::keyClick(w->grid(), Qt::Key_Space);
     }
     // "Gerai" by its key, pressed where the focus is.
     void gerai() {
@@ -870,9 +877,7 @@ TEST_F(ContractWindows, OrdersListedTickedAndFormedIntoInvoices) {
     ASSERT_EQ(w->grid()->rowCount(), 2);
     EXPECT_EQ(w->edit("Edit2")->text().trimmed(), "2");
     // The first order unticked by the space bar on its tick.
-    w->grid()->setFocus();
-    w->grid()->setCurrentCell(0, 5);
-    QTest::keyClick(w->grid(), Qt::Key_Space);
+    spaceOnTick(w, 0);
     EXPECT_EQ(w->edit("Edit2")->text().trimmed(), "1");
     QTest::mouseClick(w->formButton(), Qt::LeftButton);
     QCoreApplication::processEvents();
@@ -933,20 +938,14 @@ TEST_F(ContractWindows, OrdersInvoicedAlreadyAreNotListedAsReadyAndNothingFormed
     for (const char *period : {"2024.03.01-2024.03.31", "2024.04.01-2024.04.30"}) {
         SCOPED_TRACE(period);
         prompter.asked.clear();
-        auto *w = dynamic_cast<contracts::TfUzsakFakturuFormav *>(
-            open(core::OpenRequest(QStringLiteral("TfUzsakFakturuFormav"))));
+        auto *w = ordersOf(period);
         ASSERT_NE(w, nullptr) << prompter.texts().join('|').toStdString();
-        typeInto(w->edit("EditLaikotarpis"), QString::fromLatin1(period));
-        QTest::mouseClick(w->selectButton(), Qt::LeftButton);
-        QCoreApplication::processEvents();
         const bool march = QByteArray(period).startsWith("2024.03");
         ASSERT_EQ(w->grid()->rowCount(), march ? 1 : 0);
         if (march) {
             EXPECT_EQ(w->grid()->item(0, 5)->checkState(), Qt::Unchecked);
             EXPECT_EQ(w->grid()->item(0, 5)->text(), "Faktūra Nr. 5");
-            w->grid()->setFocus();
-            w->grid()->setCurrentCell(0, 5);
-            QTest::keyClick(w->grid(), Qt::Key_Space);
+            spaceOnTick(w, 0);
             EXPECT_EQ(w->grid()->item(0, 5)->checkState(), Qt::Unchecked);
         }
         EXPECT_EQ(w->edit("Edit2")->text().trimmed(), "0");
@@ -1684,9 +1683,7 @@ TEST_F(ContractWindows, OrdersToFormFilteredAndSearchedByTheirButtons) {
     ASSERT_NO_FATAL_FAILURE(testsupport::filterBy(w->FilterButton1, "Klientas", "8"));
     ASSERT_EQ(numbers(), (QStringList{"2", "3"}));
     // Order 3 unticked by the space bar on its tick in the filtered list.
-    w->grid()->setFocus();
-    w->grid()->setCurrentCell(1, 5);
-    QTest::keyClick(w->grid(), Qt::Key_Space);
+    spaceOnTick(w, 1);
     EXPECT_EQ(w->edit("Edit2")->text().trimmed(), "3");
     // A right click gives every row back, order 3 still unticked.
     QTest::mouseClick(w->FilterButton1, Qt::RightButton);
