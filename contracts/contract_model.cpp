@@ -266,8 +266,9 @@ bool ContractDocument::moveLast() {
 
 // ---- goods lines
 
-int ContractDocument::appendLine() {
-    GoodsLine l;
+int ContractDocument::appendLine() { return pushLine(GoodsLine()); }
+
+int ContractDocument::pushLine(const GoodsLine &l) {
     lines_ << l;
     linesBuffer_->append(lineValues(l, int(lines_.size())));
     markChanged();
@@ -320,19 +321,10 @@ int ContractDocument::appendGoodsLine(int code, double quantity) {
     GoodsLine l;
     chooseGoods(l, code);
     takeQuantity(l, quantity);
-    lines_ << l;
-    linesBuffer_->append(lineValues(l, int(lines_.size())));
-    markChanged();
-    return int(lines_.size()) - 1;
+    return pushLine(l);
 }
 
-void ContractDocument::removeLinesFrom(int row) {
-    if (row < 0 || row >= lines_.size()) return;
-    lines_.resize(row);
-    markChanged();
-    syncLines();
-    SusumuotiPrekes();
-}
+void ContractDocument::removeLinesFrom(int row) { dropLines(row, int(lines_.size()) - row); }
 
 void ContractDocument::setLinePrice(int row, double v) {
     if (row < 0 || row >= lines_.size()) return;
@@ -393,9 +385,11 @@ void ContractDocument::setLineDepartment(int row, int code) {
     syncLine(row);
 }
 
-void ContractDocument::removeLine(int row) {
-    if (row < 0 || row >= lines_.size()) return;
-    lines_.removeAt(row);
+void ContractDocument::removeLine(int row) { dropLines(row, 1); }
+
+void ContractDocument::dropLines(int row, int count) {
+    if (row < 0 || count < 1 || row + count > lines_.size()) return;
+    lines_.remove(row, count);
     markChanged();
     syncLines();
     SusumuotiPrekes();

@@ -172,6 +172,10 @@ protected:
     void syncLine(int row);
     void syncPlan();
     void recomputeLine(GoodsLine &l);
+    // A line appended to the lines and their buffer, without the sums; its row.
+    int pushLine(const GoodsLine &l);
+    // `count` lines from `row` dropped, the buffer and the sums again.
+    void dropLines(int row, int count);
     // The reactions to a typed goods code (false: no such goods) and quantity.
     bool chooseGoods(GoodsLine &l, int code);
     void takeQuantity(GoodsLine &l, double v);

@@ -76,11 +76,8 @@ Qt::ItemFlags RowsGridModel::flags(const QModelIndex &index) const {
 }
 
 QVariant RowsGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < columns_.size()) {
-        // A column titled with nothing but its field name is headed with words.
-        const RowsGridColumn &c = columns_.at(section);
-        return c.title.isEmpty() || c.title == c.field ? FieldCaption(c.field) : c.title;
-    }
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < columns_.size())
+        return ColumnHeading(columns_.at(section).title, columns_.at(section).field);
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 

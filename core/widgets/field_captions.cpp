@@ -90,7 +90,6 @@ const FieldWords kFieldWords[] = {
     {"Pi_PajamuSask", "Pirkimo savikainos sąsk."},
     // The purchase invoices' further fields.
     {"PVMsu", "PVM suma"},
-    {"PVMsuma", "PVM suma"},
     {"Odata", "Operacijos data"},
     {"Uzsakymas", "Užsakymas"},
     {"ISuma", "Išl.suma"},
@@ -206,6 +205,10 @@ const QHash<QString, QString> &fieldCaptions() {
 }  // namespace
 
 QString FieldCaption(const QString &field) { return fieldCaptions().value(field.toLower(), field); }
+
+QString ColumnHeading(const QString &title, const QString &field) {
+    return title.isEmpty() || title == field ? FieldCaption(field) : title;
+}
 
 QStringList FieldCaptions(const QStringList &fields) {
     QStringList out;

@@ -12,6 +12,9 @@ namespace core {
 // The heading of a column over `field` (the field name itself when unknown).
 QString FieldCaption(const QString &field);
 inline QString FieldCaption(const char *field) { return FieldCaption(QString::fromLatin1(field)); }
+// The heading of a grid column titled `title` over `field`: its title, but
+// the field's words where it is titled with nothing or the field name only.
+QString ColumnHeading(const QString &title, const QString &field);
 // The headings of a row of titles, each as FieldCaption gives it.
 QStringList FieldCaptions(const QStringList &fields);
 // The field names that have words (tests).

@@ -376,9 +376,7 @@ QVariant GridModel::data(const QModelIndex &index, int role) const {
 QVariant GridModel::headerData(int section, Qt::Orientation o, int role) const {
     if (o != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columns_.size())
         return QAbstractTableModel::headerData(section, o, role);
-    const GridColumn &c = columns_[section];
-    // A column titled with nothing but its field name is headed with words.
-    return c.title.isEmpty() || c.title == c.field ? FieldCaption(c.field) : c.title;
+    return ColumnHeading(columns_[section].title, columns_[section].field);
 }
 
 QVariant GridModel::value(int row, const QString &field) const {

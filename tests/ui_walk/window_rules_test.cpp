@@ -49,6 +49,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <vector>
 
@@ -639,25 +640,23 @@ TEST_F(WindowRules, HeadingsAreWordsNotFieldNames) {
             QPointer<QWidget> w = open(cls);
             if (!w) continue;
             headingsOf(cls + at, w);
-            // A list's card or document, as its "Naujas" opens it.
-            if (!dynamic_cast<core::ReportQueryWindow *>(w.data()) && toolbar->action(core::ActionNaujas)->isEnabled()) {
-                prompter_.answers.assign(5, core::Answer::No);
-                toolbar->action(core::ActionNaujas)->trigger();
+            // The headings of the windows an action opens beside it, its
+            // questions answered so.
+            const auto openedBy = [&](core::Answer answer, const std::function<void()> &act) {
+                prompter_.answers.assign(5, answer);
+                act();
                 QCoreApplication::processEvents();
                 prompter_.answers.clear();
                 for (QMdiSubWindow *s : area->subWindowList())
                     if (!before.contains(s) && s->widget() && s->widget() != w)
                         headingsOf(cls + QStringLiteral(" → ") + s->widget()->windowTitle() + at, s->widget());
-            }
+            };
+            // A list's card or document, as its "Naujas" opens it.
+            if (!dynamic_cast<core::ReportQueryWindow *>(w.data()) && toolbar->action(core::ActionNaujas)->isEnabled())
+                openedBy(core::Answer::No, [&] { toolbar->action(core::ActionNaujas)->trigger(); });
             // A query window's report, as "Gerai" opens it.
             if (w && dynamic_cast<core::ReportQueryWindow *>(w.data()) && toolbar->action(core::ActionGerai)->isEnabled()) {
-                prompter_.answers.assign(5, core::Answer::Yes);
-                key(Qt::Key_W, Qt::ControlModifier);
-                QCoreApplication::processEvents();
-                prompter_.answers.clear();
-                for (QMdiSubWindow *s : area->subWindowList())
-                    if (!before.contains(s) && s->widget() && s->widget() != w)
-                        headingsOf(cls + QStringLiteral(" → ") + s->widget()->windowTitle() + at, s->widget());
+                openedBy(core::Answer::Yes, [] { key(Qt::Key_W, Qt::ControlModifier); });
                 // A report shown modally is read and closed, as a person does.
                 if (QWidget *modal = QApplication::activeModalWidget()) {
                     headingsOf(cls + QStringLiteral(" → ") + modal->windowTitle() + at, modal);

@@ -143,6 +143,16 @@ protected:
         QCoreApplication::processEvents();
         return w;
     }
+    // A new contract or order of the kind in its editor, as the list's
+    // "Naujas" opens it.
+    contracts::ContractEditorWindow *newEditor(const char *cls, int kind) {
+        core::OpenRequest r(QString::fromLatin1(cls));
+        r.NewRecordRequested = 1;
+        contracts::ContractRequest p;
+        p.ContractKind = kind;
+        r.carry(p);
+        return dynamic_cast<contracts::ContractEditorWindow *>(open(r));
+    }
     static void typeInto(QLineEdit *e, const QString &text) {
         e->setFocus();
         e->selectAll();
@@ -150,15 +160,22 @@ protected:
         QTest::keyClick(e, Qt::Key_Tab);
         QCoreApplication::processEvents();
     }
-    // The order forming window with the orders of March 2024 listed by "Atrinkti".
-    contracts::TfUzsakFakturuFormav *ordersOfMarch() {
+    // The order forming window with the orders of the period listed by "Atrinkti".
+    contracts::TfUzsakFakturuFormav *ordersOf(const char *period) {
         auto *w = dynamic_cast<contracts::TfUzsakFakturuFormav *>(
             open(core::OpenRequest(QStringLiteral("TfUzsakFakturuFormav"))));
         if (!w) return nullptr;
-        typeInto(w->edit("EditLaikotarpis"), QStringLiteral("2024.03.01-2024.03.31"));
+        typeInto(w->edit("EditLaikotarpis"), QString::fromLatin1(period));
         QTest::mouseClick(w->selectButton(), Qt::LeftButton);
         QCoreApplication::processEvents();
         return w;
+    }
+    contracts::TfUzsakFakturuFormav *ordersOfMarch() { return ordersOf("2024.03.01-2024.03.31"); }
+    // The space bar on the tick of a row of the order forming window's list.
+    static void spaceOnTick(contracts::TfUzsakFakturuFormav *w, int row) {
+        w->grid()->setFocus();
+        w->grid()->setCurrentCell(row, 5);
+        QTest::keyClick(w->grid(), Qt::Key_Space);
     }
     // "Gerai" by its key, pressed where the focus is.
     void gerai() {
@@ -230,12 +247,7 @@ protected:
 };
 
 TEST_F(ContractWindows, AContractTypedAndSavedByGerai) {
-    core::OpenRequest r(QStringLiteral("TPoFSutartis"));
-    r.NewRecordRequested = 1;
-    contracts::ContractRequest p;
-    p.ContractKind = 0;
-    r.carry(p);
-    auto *w = dynamic_cast<contracts::ContractEditorWindow *>(open(r));
+    auto *w = newEditor("TPoFSutartis", 0);
     ASSERT_NE(w, nullptr) << prompter.texts().join('|').toStdString();
     EXPECT_EQ(w->windowTitle(), "Pardavimo sutartis");
     QLineEdit *date = w->edit("Data");
@@ -286,12 +298,7 @@ TEST_F(ContractWindows, ANewContractIsPeriodicOnlyAsItsSettingSays) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.setting);
         contracts::ContractSettings().periodiskumas = c.setting;
-        core::OpenRequest r(QStringLiteral("TPoFSutartis"));
-        r.NewRecordRequested = 1;
-        contracts::ContractRequest p;
-        p.ContractKind = 0;
-        r.carry(p);
-        auto *w = dynamic_cast<contracts::ContractEditorWindow *>(open(r));
+        auto *w = newEditor("TPoFSutartis", 0);
         ASSERT_NE(w, nullptr) << prompter.texts().join('|').toStdString();
         auto *tabs = w->findChild<QTabWidget *>();
         ASSERT_NE(tabs, nullptr);
@@ -323,14 +330,6 @@ TEST_F(ContractWindows, ANewContractIsPeriodicOnlyAsItsSettingSays) {
 TEST_F(ContractWindows, ANewContractIsSavedUnderItsTypedNumberUnlessItIsTaken) {
     contracts::ContractSettings().leistiKorNr = true;
     contract(0, 3, 0, true, 8);
-    const auto newContract = [&] {
-        core::OpenRequest r(QStringLiteral("TPoFSutartis"));
-        r.NewRecordRequested = 1;
-        contracts::ContractRequest p;
-        p.ContractKind = 0;
-        r.carry(p);
-        return dynamic_cast<contracts::ContractEditorWindow *>(open(r));
-    };
     const auto clientAndLine = [&](contracts::ContractEditorWindow *w) {
         typeInto(w->edit("Klientas"), "7");
         core::RowsGridView *g = w->goodsGrid();
@@ -341,7 +340,7 @@ TEST_F(ContractWindows, ANewContractIsSavedUnderItsTypedNumberUnlessItIsTaken) {
         typeCell(g, 0, 3, "1");
         typeCell(g, 0, 4, "10");
     };
-    auto *w = newContract();
+    auto *w = newEditor("TPoFSutartis", 0);
     ASSERT_NE(w, nullptr) << prompter.texts().join('|').toStdString();
     QLineEdit *number = w->edit("Numeris");
     EXPECT_EQ(number->text(), "4");  // proposed: the largest and one
@@ -381,7 +380,7 @@ TEST_F(ContractWindows, ANewContractIsSavedUnderItsTypedNumberUnlessItIsTaken) {
     ASSERT_TRUE(first.isNull());
 
     // Number 3 is taken: the save refuses it and proposes the next free one.
-    w = newContract();
+    w = newEditor("TPoFSutartis", 0);
     ASSERT_NE(w, nullptr);
     number = w->edit("Numeris");
     EXPECT_EQ(number->text(), "26");
@@ -404,12 +403,7 @@ TEST_F(ContractWindows, ANewContractIsSavedUnderItsTypedNumberUnlessItIsTaken) {
 // (19.00), then the amount typed over (30.00 gives the price 30 / 2 / 0.95);
 // "Gerai" stores version 0 with the sums and the amount equal to the total.
 TEST_F(ContractWindows, AnOrderTypedAndSavedByGerai) {
-    core::OpenRequest r(QStringLiteral("TPoFUzsakymas"));
-    r.NewRecordRequested = 1;
-    contracts::ContractRequest p;
-    p.ContractKind = 2;
-    r.carry(p);
-    auto *w = dynamic_cast<contracts::ContractEditorWindow *>(open(r));
+    auto *w = newEditor("TPoFUzsakymas", 2);
     ASSERT_NE(w, nullptr) << prompter.texts().join('|').toStdString();
     EXPECT_EQ(w->windowTitle(), "Užsakymas pardavimui");
     EXPECT_EQ(w->edit("Numeris")->text(), "1");
@@ -454,12 +448,7 @@ TEST_F(ContractWindows, AnOrderTypedAndSavedByGerai) {
 TEST_F(ContractWindows, AnOrderTakesItsLinesFromAFile) {
     add("prekes.db", {{"PrKodas", 40}, {"PrPav", "Varžtai"}, {"Artikulas", "ART-1"}});
     add("prekes.db", {{"PrKodas", 41}, {"PrPav", "Veržlės"}, {"Artikulas", "ART-100"}});
-    core::OpenRequest r(QStringLiteral("TPoFUzsakymas"));
-    r.NewRecordRequested = 1;
-    contracts::ContractRequest p;
-    p.ContractKind = 2;
-    r.carry(p);
-    auto *w = dynamic_cast<contracts::ContractEditorWindow *>(open(r));
+    auto *w = newEditor("TPoFUzsakymas", 2);
     ASSERT_NE(w, nullptr) << prompter.texts().join('|').toStdString();
     bool fromFile = false, toExcel = false;
     for (QPushButton *b : w->findChildren<QPushButton *>()) {
@@ -888,9 +877,7 @@ TEST_F(ContractWindows, OrdersListedTickedAndFormedIntoInvoices) {
     ASSERT_EQ(w->grid()->rowCount(), 2);
     EXPECT_EQ(w->edit("Edit2")->text().trimmed(), "2");
     // The first order unticked by the space bar on its tick.
-    w->grid()->setFocus();
-    w->grid()->setCurrentCell(0, 5);
-    QTest::keyClick(w->grid(), Qt::Key_Space);
+    spaceOnTick(w, 0);
     EXPECT_EQ(w->edit("Edit2")->text().trimmed(), "1");
     QTest::mouseClick(w->formButton(), Qt::LeftButton);
     QCoreApplication::processEvents();
@@ -951,20 +938,14 @@ TEST_F(ContractWindows, OrdersInvoicedAlreadyAreNotListedAsReadyAndNothingFormed
     for (const char *period : {"2024.03.01-2024.03.31", "2024.04.01-2024.04.30"}) {
         SCOPED_TRACE(period);
         prompter.asked.clear();
-        auto *w = dynamic_cast<contracts::TfUzsakFakturuFormav *>(
-            open(core::OpenRequest(QStringLiteral("TfUzsakFakturuFormav"))));
+        auto *w = ordersOf(period);
         ASSERT_NE(w, nullptr) << prompter.texts().join('|').toStdString();
-        typeInto(w->edit("EditLaikotarpis"), QString::fromLatin1(period));
-        QTest::mouseClick(w->selectButton(), Qt::LeftButton);
-        QCoreApplication::processEvents();
         const bool march = QByteArray(period).startsWith("2024.03");
         ASSERT_EQ(w->grid()->rowCount(), march ? 1 : 0);
         if (march) {
             EXPECT_EQ(w->grid()->item(0, 5)->checkState(), Qt::Unchecked);
             EXPECT_EQ(w->grid()->item(0, 5)->text(), "Faktūra Nr. 5");
-            w->grid()->setFocus();
-            w->grid()->setCurrentCell(0, 5);
-            QTest::keyClick(w->grid(), Qt::Key_Space);
+            spaceOnTick(w, 0);
             EXPECT_EQ(w->grid()->item(0, 5)->checkState(), Qt::Unchecked);
         }
         EXPECT_EQ(w->edit("Edit2")->text().trimmed(), "0");
@@ -1702,9 +1683,7 @@ TEST_F(ContractWindows, OrdersToFormFilteredAndSearchedByTheirButtons) {
     ASSERT_NO_FATAL_FAILURE(testsupport::filterBy(w->FilterButton1, "Klientas", "8"));
     ASSERT_EQ(numbers(), (QStringList{"2", "3"}));
     // Order 3 unticked by the space bar on its tick in the filtered list.
-    w->grid()->setFocus();
-    w->grid()->setCurrentCell(1, 5);
-    QTest::keyClick(w->grid(), Qt::Key_Space);
+    spaceOnTick(w, 1);
     EXPECT_EQ(w->edit("Edit2")->text().trimmed(), "3");
     // A right click gives every row back, order 3 still unticked.
     QTest::mouseClick(w->FilterButton1, Qt::RightButton);
