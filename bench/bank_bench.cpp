@@ -11,6 +11,7 @@
 // in one transaction with their postings.
 #include "core/big_buffer.h"
 #include "bench_database.h"
+#include "bench/process_time.h"
 #include "bank/imports/health_fund_import.h"
 #include "bank/imports/statement_ledger.h"
 #include "bank/orders/order_selection.h"
@@ -35,7 +36,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <random>
 
 namespace {
@@ -138,14 +138,6 @@ double rawInserts(const QString &work, int rows) {
     for (int i = 0; i < rows; ++i) raw({i, QStringLiteral("4430"), i * 0.01, QStringLiteral("2030.01.05")});
     tx.commit();
     return seconds(c);
-}
-
-// The process's processor time: on a loaded machine the wall time of a step
-// says more of the load than of the step.
-double cpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + t.tv_nsec / 1e9;
 }
 
 void report(const char *what, double s, double raw, double cpu = -1) {
@@ -279,21 +271,21 @@ int runMode(const QString &mode) {
         r.layout = bank::TlkLayout::Statement;
         r.path = path;
         r.methodText = QStringLiteral("3");
-        double cpu = cpuSeconds();
+        double cpu = bench::ProcessSeconds();
         clock.start();
         const bank::TlkImportResult in = bank::ImportTlkFile(folder, table, r);
         const double read = seconds(clock);
-        const double readCpu = cpuSeconds() - cpu;
+        const double readCpu = bench::ProcessSeconds() - cpu;
         std::printf("health fund: %d rows staged, %lld error lines\n", in.staged, qint64(in.errors.size()));
         report("  reading and staging 100,000 statement lines", read, rawInserts(work.path(), in.staged), readCpu);
         bank::TlkFormingRequest fr;
         fr.layout = bank::TlkLayout::Statement;
         fr.confirm = true;
-        cpu = cpuSeconds();
+        cpu = bench::ProcessSeconds();
         clock.restart();
         const bank::TlkFormingOutcome out = bank::FormTlkPayments(folder, table, fr);
         const double formed = seconds(clock);
-        const double formedCpu = cpuSeconds() - cpu;
+        const double formedCpu = bench::ProcessSeconds() - cpu;
         std::printf("  %lld payments formed, %lld refused\n", qint64(out.payments.size()), qint64(out.refused.size()));
         report("  forming confirmed with postings, one transaction", formed, rawInserts(work.path(), 4 * in.staged),
                formedCpu);
@@ -326,12 +318,12 @@ int runMode(const QString &mode) {
         report("  debts over 50,000 purchase documents", s, seconds(clock));
         bank::CopyDebtsToPayAmounts(folder, QString());
         bank::SetAllConfirm(folder, QString(), true);
-        const double cpu = cpuSeconds();
+        const double cpu = bench::ProcessSeconds();
         clock.restart();
         const bank::SupplierPaymentOutcome out =
             bank::FormSupplierPayments(folder, QString(), QStringLiteral("3"), QStringLiteral("2030.12.31"));
         const double formed = seconds(clock);
-        const double formedCpu = cpuSeconds() - cpu;
+        const double formedCpu = bench::ProcessSeconds() - cpu;
         std::printf("  %lld supplier payments formed\n", qint64(out.payments.size()));
         report("  2,000 supplier payments formed confirmed", formed, rawInserts(work.path(), 4 * 50000), formedCpu);
     } else if (mode == QLatin1String("itella")) {
@@ -343,11 +335,11 @@ int runMode(const QString &mode) {
         f.write(file);
         f.close();
         bank::StatementTable table(work.path(), QStringLiteral("PavedimITELA"));
-        double cpu = cpuSeconds();
+        double cpu = bench::ProcessSeconds();
         clock.start();
         const bank::ItellaStaging staged = bank::StageItellaFile(folder, QStringLiteral("5"), path, table);
         const double read = seconds(clock);
-        const double readCpu = cpuSeconds() - cpu;
+        const double readCpu = bench::ProcessSeconds() - cpu;
         std::printf("ITELLA: %d payments staged, %lld error lines %s\n", staged.staged, qint64(staged.errors.size()),
                     qPrintable(staged.stop));
         report("  reading and staging 100,000 payments", read, rawInserts(work.path(), staged.staged), readCpu);
@@ -356,11 +348,11 @@ int runMode(const QString &mode) {
         o.methodText = QStringLiteral("5");
         o.bankAccount = staged.bankAccount;
         o.confirmAll = true;
-        cpu = cpuSeconds();
+        cpu = bench::ProcessSeconds();
         clock.restart();
         const bank::FormingOutcome out = bank::FormStagedReceipts(folder, table, o);
         const double formed = seconds(clock);
-        const double formedCpu = cpuSeconds() - cpu;
+        const double formedCpu = bench::ProcessSeconds() - cpu;
         std::printf("  %lld receipts formed %s\n", qint64(out.receipts.size()), qPrintable(out.message.left(200)));
         report("  forming confirmed with postings, one transaction", formed, rawInserts(work.path(), 4 * staged.staged),
                formedCpu);

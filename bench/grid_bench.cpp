@@ -23,11 +23,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <memory>
 #include <vector>
 
 #include "core/big_buffer.h"
+#include "bench/process_time.h"
 #include "core/widgets/sort_grid.h"
 #include "platform/db/date_text.h"
 #include "platform/db/engine.h"
@@ -192,12 +192,6 @@ double rawMs(const QString &path, const char *sql, qint64 *rows) {
 // One first opening in this process: the grid made, shown and its first
 // page painted; then the raw statements of the same page and of the count
 // the opening made before, and what learning the count costs afterwards.
-double cpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
 int openOnce() {
     {
         // The program's windows are up before a list opens: the widgets'
@@ -210,11 +204,11 @@ int openOnce() {
     }
     QElapsedTimer clock;
     clock.start();
-    const double cpu0 = cpuMs();
+    const double cpu0 = bench::ProcessSeconds() * 1e3;
     auto g = std::make_unique<Grid>();
     g->paint();
     const double openMs = clock.nsecsElapsed() / 1e6;
-    const double openCpuMs = cpuMs() - cpu0;
+    const double openCpuMs = bench::ProcessSeconds() * 1e3 - cpu0;
     const QVariant first = g->grid.gridModel()->data(g->grid.gridModel()->index(0, 0));
     const int shown = g->grid.gridModel()->rowCount();
     clock.restart();

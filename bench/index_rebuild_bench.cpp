@@ -8,6 +8,7 @@
 #include "core/big_buffer.h"
 #include "bench/bench_database.h"
 #include "bench/bench_main.h"
+#include "bench/process_time.h"
 #include "core/prompter.h"
 #include "maintenance/database_update.h"
 #include "maintenance/index_rebuild.h"
@@ -33,7 +34,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <vector>
 
 namespace {
@@ -138,12 +138,6 @@ QString clientName(int i) {
         .arg(i);
 }
 
-double cpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
@@ -155,11 +149,11 @@ double cursorWalk(const QString &data) {
     t.open();
     t.setIndex("TPav");
     db::Field name = t.field("TPav"), code = t.field("Tpkodas");
-    const double start = cpuSeconds();
+    const double start = bench::ProcessSeconds();
     qint64 n = 0, len = 0;
     for (t.first(); !t.eof(); t.next(), ++n)
         len += name.asString().size() + code.asInteger();
-    const double s = cpuSeconds() - start;
+    const double s = bench::ProcessSeconds() - start;
     if (n != kClients) {
         std::fprintf(stderr, "walked %lld clients\n", static_cast<long long>(n));
         std::exit(1);
@@ -174,7 +168,7 @@ double cursorWalk(const QString &data) {
 double rawWalk(sqlite3 *raw) {
     sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v2(raw, "SELECT pavad, kodas FROM names ORDER BY pavad COLLATE NOCASE, kodas", -1, &st, nullptr);
-    const double start = cpuSeconds();
+    const double start = bench::ProcessSeconds();
     qint64 n = 0, len = 0;
     while (sqlite3_step(st) == SQLITE_ROW) {
         ++n;
@@ -182,7 +176,7 @@ double rawWalk(sqlite3 *raw) {
                    .size() +
                sqlite3_column_int64(st, 1);
     }
-    const double s = cpuSeconds() - start;
+    const double s = bench::ProcessSeconds() - start;
     sqlite3_finalize(st);
     benchmark::DoNotOptimize(len);
     return s;

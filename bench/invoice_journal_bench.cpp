@@ -22,6 +22,7 @@
 #include "core/big_buffer.h"
 #include "bench/bench_database.h"
 #include "bench/report_bench_main.h"
+#include "bench/process_time.h"
 
 #include "core/company_settings.h"
 #include "core/session_state.h"
@@ -51,7 +52,6 @@
 #include <functional>
 #include <random>
 
-#include <sys/resource.h>
 
 namespace {
 
@@ -405,14 +405,6 @@ void compare(double reportSeconds, const std::vector<double> &report, const Raw 
     bench::Require(agree, "the report's totals differ from the raw aggregate");
 }
 
-// The process's processor seconds (user and system): on a machine busy with
-// other work the wall time says more about the others than about the report.
-double cpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
 template <typename F>
 double timed(F &&f) {
     QElapsedTimer clock;
@@ -430,12 +422,12 @@ void registerRun(const QString &d, const QString &w, int form) {
     p.form = form;
     p.documents = 2;
     trade::AcquiredGoodsRegister r(p, w);
-    const double cpu = cpuSeconds();
+    const double cpu = bench::ProcessSeconds();
     const double s = timed([&] { r.build(); });
     const QStringList t = r.totals();
     std::vector<double> totals;
     for (const QString &x : t) totals.push_back(x.trimmed().toDouble());
-    std::printf("  %d rows; processor %.3f s\n", r.rowCount(), cpuSeconds() - cpu);
+    std::printf("  %d rows; processor %.3f s\n", r.rowCount(), bench::ProcessSeconds() - cpu);
     // The period's confirmed book entries, a return with its sign.
     compare(s, totals,
             rawAggregate(d, [&] { return QStringLiteral("SELECT sum(x * (b.Suma - b.PVMSu)), sum(x * b.PVMSu), "

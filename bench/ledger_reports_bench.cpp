@@ -35,6 +35,7 @@
 // that do not parse are counted and left out.
 #include "core/big_buffer.h"
 #include "bench/ledger_book.h"
+#include "bench/process_time.h"
 #include "budget/estimate/budget_accumulation.h"
 #include "core/app_paths.h"
 #include "core/session_state.h"
@@ -79,7 +80,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
-#include <ctime>
 #include <functional>
 #include <string_view>
 #include <tuple>
@@ -714,12 +714,6 @@ Figures turnoverFloor(const Book &b, const QString &account) {
     return f;
 }
 
-double cpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
 // Wall and processor seconds of each run, each sorted.
 struct Times {
     std::vector<double> wall, cpu;
@@ -736,11 +730,11 @@ void sortTimes(Times &t) {
 template <class Run>
 void timeRun(Times &t, Run &&run) {
     QElapsedTimer wall;
-    const double cpu = cpuSeconds();
+    const double cpu = bench::ProcessSeconds();
     wall.start();
     run();
     t.wall.push_back(seconds(wall));
-    t.cpu.push_back(cpuSeconds() - cpu);
+    t.cpu.push_back(bench::ProcessSeconds() - cpu);
 }
 
 template <class Run>

@@ -18,6 +18,7 @@
 #include "core/big_buffer.h"
 #include "bench/bench_database.h"
 #include "bench/saved_rows.h"
+#include "bench/process_time.h"
 
 #include "core/company_settings.h"
 #include "core/session_state.h"
@@ -99,12 +100,6 @@ void fillReferenceData(const QString &folder, int goods) {
 }
 
 double seconds(const QElapsedTimer &c) { return c.nsecsElapsed() / 1e9; }
-
-double cpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 double peakMegabytes() {
     rusage u{};
@@ -226,11 +221,11 @@ int main(int argc, char **argv) {
         m.confirmBox = true;
         m.SetChanged();
         bench::SavedRows written(folder);
-        double cpu = cpuSeconds();
+        double cpu = bench::ProcessSeconds();
         clock.restart();
         const bool saved = m.Uzrasyti();
         const double took = seconds(clock);
-        cpu = cpuSeconds() - cpu;
+        cpu = bench::ProcessSeconds() - cpu;
         if (writeOffOnly) {
             if (!saved) {
                 std::printf("the write-off was NOT SAVED\n");
@@ -325,11 +320,11 @@ int main(int argc, char **argv) {
         m.confirmBox = true;
         m.SetChanged();
         bench::SavedRows written(folder);
-        double cpu = cpuSeconds();
+        double cpu = bench::ProcessSeconds();
         clock.restart();
         const bool saved = m.Uzrasyti() && m.lastSave == stock::MovementSaved::Saved;
         const double took = seconds(clock);
-        cpu = cpuSeconds() - cpu;
+        cpu = bench::ProcessSeconds() - cpu;
         if (movementOnly) {
             if (!saved) {
                 std::printf("the movement was NOT SAVED\n");

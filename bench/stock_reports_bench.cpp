@@ -17,6 +17,7 @@
 #include "bench/bench_company.h"
 #include "bench/process_median.h"
 #include "bench/report_bench_main.h"
+#include "bench/process_time.h"
 
 #include "core/company_settings.h"
 #include "core/rounding.h"
@@ -35,7 +36,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <functional>
 #include <random>
 #include <sys/resource.h>
@@ -258,14 +258,6 @@ int make(const QString &root) {
 
 using Run = bench::ReportRun;
 
-// The processor time of this process so far: at a machine's load of eight
-// lanes the wall time of a run swings twofold, its processor time little.
-double processSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
 // The process's page faults so far: each fresh page of memory costs one,
 // and on a virtual machine they are dear.
 long pageFaults() {
@@ -311,7 +303,7 @@ size_t rowsOf(const Report &r) {
 void rawLines(const QString &d, const QString &date) {
     QElapsedTimer clock;
     clock.start();
-    const double cpu = processSeconds();
+    const double cpu = bench::ProcessSeconds();
     struct Family {
         const char *lines, *heads, *goods, *lineNumber, *headNumber, *lineDate, *quantity, *amount;
     };
@@ -339,7 +331,7 @@ void rawLines(const QString &d, const QString &date) {
     }
     bench::Require(groups > 0, "the raw statements found no lines");
     bench::PrintRaw(clock.nsecsElapsed() / 1e9);
-    std::printf("  raw cpu %.3f s\n", processSeconds() - cpu);
+    std::printf("  raw cpu %.3f s\n", bench::ProcessSeconds() - cpu);
 }
 
 // The movement reports' raw reference: the same lines of the four families
@@ -356,7 +348,7 @@ struct MovementRaw {
 MovementRaw rawMovement(const QString &d, const QString &first, const QString &last) {
     QElapsedTimer clock;
     clock.start();
-    const double cpu = processSeconds();
+    const double cpu = bench::ProcessSeconds();
     const QString term = QStringLiteral("(SELECT m.Tipas FROM %1 m WHERE m.Kodas = h.MTerm) = 'G'")
                              .arg(srb(d, ddf::Mter::table_));
     const QString period = QStringLiteral("l.%1 BETWEEN ?1 AND ?2");
@@ -412,7 +404,7 @@ MovementRaw rawMovement(const QString &d, const QString &first, const QString &l
     }
     bench::Require(groups > 0, "the raw statements found no lines");
     bench::PrintRaw(clock.nsecsElapsed() / 1e9);
-    std::printf("  raw cpu %.3f s\n", processSeconds() - cpu);
+    std::printf("  raw cpu %.3f s\n", bench::ProcessSeconds() - cpu);
     return raw;
 }
 
@@ -421,11 +413,11 @@ MovementRaw rawMovement(const QString &d, const QString &first, const QString &l
 void movementCheckedRun(const QString &d, const QString &w, int grouping, int detail, bool sale) {
     QElapsedTimer clock;
     clock.start();
-    const double cpu = processSeconds();
+    const double cpu = bench::ProcessSeconds();
     stock::StockMovementReport r(movementRun(d, w, grouping, detail, sale));
     r.Calculate();
     bench::PrintTime(clock.nsecsElapsed() / 1e9);
-    std::printf("  cpu %.3f s\n", processSeconds() - cpu);
+    std::printf("  cpu %.3f s\n", bench::ProcessSeconds() - cpu);
     std::printf("  %zu rows, closing %s\n", rowsOf(r), qPrintable(r.totalText(stock::McGalLikutis).trimmed()));
     const MovementRaw raw = rawMovement(d, QStringLiteral("2024.01.01"), QStringLiteral("2024.12.31"));
     bench::Require(r.totals().has_value() && rowsOf(r) > size_t(kGoods), "too few rows");
@@ -455,12 +447,12 @@ const Run kRuns[] = {
      [](const QString &d, const QString &w) {
          QElapsedTimer clock;
          clock.start();
-         const double cpu = processSeconds();
+         const double cpu = bench::ProcessSeconds();
          const long faults = pageFaults();
          stock::StockBalanceReport r(balanceRun(d, w, 0, 1));
          r.CalculateBalances();
          bench::PrintTime(clock.nsecsElapsed() / 1e9);
-         std::printf("  cpu %.3f s, page faults %ld\n", processSeconds() - cpu, pageFaults() - faults);
+         std::printf("  cpu %.3f s, page faults %ld\n", bench::ProcessSeconds() - cpu, pageFaults() - faults);
          checkBalance(r, kGoods * 9 / 10);
          rawLines(d, QStringLiteral("2024.12.31"));
      }},
@@ -468,12 +460,12 @@ const Run kRuns[] = {
      [](const QString &d, const QString &w) {
          QElapsedTimer clock;
          clock.start();
-         const double cpu = processSeconds();
+         const double cpu = bench::ProcessSeconds();
          const long faults = pageFaults();
          stock::StockBalanceReport r(balanceRun(d, w, 2, 3));
          r.CalculateBalances();
          bench::PrintTime(clock.nsecsElapsed() / 1e9);
-         std::printf("  cpu %.3f s, page faults %ld\n", processSeconds() - cpu, pageFaults() - faults);
+         std::printf("  cpu %.3f s, page faults %ld\n", bench::ProcessSeconds() - cpu, pageFaults() - faults);
          // A row per counted line (a movement's two sides each) besides the totals.
          checkBalance(r, size_t(kPurchaseLines + kSalesLines + kWriteOffLines + kMovementLines));
          rawLines(d, QStringLiteral("2024.12.31"));

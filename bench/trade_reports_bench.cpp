@@ -14,6 +14,7 @@
 // the size (report_bench_main.h).
 #include "bench/bench_company.h"
 #include "bench/report_bench_main.h"
+#include "bench/process_time.h"
 
 #include "core/company_settings.h"
 #include "core/session_state.h"
@@ -338,20 +339,12 @@ trade::SalesProfitParams profitParams(const QString &data, const QString &work, 
     return p;
 }
 
-// The process's processor seconds (user and system): on a machine busy with
-// other work the wall time says more about the others than about the report.
-double cpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
 void profitRun(const QString &d, const QString &w, int form, const QString &grouping) {
     QElapsedTimer clock;
     clock.start();
-    const double cpu = cpuSeconds();
+    const double cpu = bench::ProcessSeconds();
     const trade::SalesProfitResult r = trade::BuildSalesProfit(profitParams(d, w, form, grouping));
-    const double seconds = clock.nsecsElapsed() / 1e9, processor = cpuSeconds() - cpu;
+    const double seconds = clock.nsecsElapsed() / 1e9, processor = bench::ProcessSeconds() - cpu;
     double sales = 0, cost = 0;
     for (const trade::ProfitRow &row : r.rows)
         if (row.kind == trade::ProfitRow::GrandTotal) {
@@ -389,9 +382,9 @@ void analysisRun(const QString &d, const QString &from, const QString &to, const
                  const QString &step) {
     QElapsedTimer clock;
     clock.start();
-    const double cpu = cpuSeconds();
+    const double cpu = bench::ProcessSeconds();
     const trade::AnalysisResult r = trade::BuildAnalysis(analysisParams(d, from, to, grouping, step));
-    const double seconds = clock.nsecsElapsed() / 1e9, processor = cpuSeconds() - cpu;
+    const double seconds = clock.nsecsElapsed() / 1e9, processor = bench::ProcessSeconds() - cpu;
     double total = 0;
     for (const trade::AnalysisRow &row : r.rows)
         if (row.kind == trade::AnalysisRow::Total) total = row.total;
@@ -413,9 +406,9 @@ void supplierRun(const QString &d, bool salesPrice, const QString &suppliers) {
     p.supplier = suppliers;
     QElapsedTimer clock;
     clock.start();
-    const double cpu = cpuSeconds();
+    const double cpu = bench::ProcessSeconds();
     const trade::SupplierGoodsResult r = trade::BuildSupplierGoods(p);
-    const double seconds = clock.nsecsElapsed() / 1e9, processor = cpuSeconds() - cpu;
+    const double seconds = clock.nsecsElapsed() / 1e9, processor = bench::ProcessSeconds() - cpu;
     std::printf("  %zu rows; report %.2f s, processor %.3f s\n", r.rows.size(), seconds, processor);
     // A link's supplier: its purchase, or the purchase its movement line came
     // from (joins, so that SQLite indexes the plain fields for the run).
@@ -440,9 +433,9 @@ void belowCostRun(const QString &d) {
     p.dateTo = kYearTo;
     QElapsedTimer clock;
     clock.start();
-    const double cpu = cpuSeconds();
+    const double cpu = bench::ProcessSeconds();
     const trade::BelowCostResult r = trade::BuildBelowCost(p);
-    const double seconds = clock.nsecsElapsed() / 1e9, processor = cpuSeconds() - cpu;
+    const double seconds = clock.nsecsElapsed() / 1e9, processor = bench::ProcessSeconds() - cpu;
     std::printf("  %zu rows; report %.2f s, processor %.3f s\n", r.rows.size(), seconds, processor);
     // A portion whose lot's unit price is above the line's price: the
     // difference (joins, so that SQLite indexes the plain fields for the run).

@@ -3,7 +3,6 @@
 // text file of articles and quantities issued oldest lot first, and the
 // data collector's count written off as shortages. They only add rows to
 // the line buffer; nothing is stored until the save.
-#include "platform/input/outside_file.h"
 #include "stock/write_off_model.h"
 
 #include "core/lookups/reference_lookups.h"
@@ -11,6 +10,7 @@
 #include "ddf/names.h"
 #include "documents/work_rows.h"
 #include "platform/db/table.h"
+#include "platform/input/outside_file.h"
 #include "platform/text/cp1257.h"
 #include "stock/collector_file.h"
 #include "stock/lot_engine.h"

@@ -2,6 +2,7 @@
 
 #include "core/text_helpers.h"
 #include "ddf/names.h"
+#include "ledger/reports/row_values.h"
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
 #include "platform/output/output_file.h"
@@ -48,43 +49,6 @@ QString normalizeWagesText(const QString &typed) {
 CashBookReport::CashBookReport(CashBookParams params) : p_(std::move(params)) {}
 
 namespace {
-
-// The columns of a row as SQLite keeps them, each read as the QVariant of
-// the column would read it.
-class CashQueryRow {
-public:
-    CashQueryRow(const db::Query &q, int count) : q_(q), v_(size_t(count)) {}
-    void read() { q_.values(0, int(v_.size()), v_.data()); }
-    bool null(int i) const { return v_[size_t(i)].kind == db::Query::Kind::Null; }
-    int integer(int i) const {
-        const db::Query::Value &v = v_[size_t(i)];
-        if (v.kind == db::Query::Kind::Integer) return int(v.integer);
-        return v.kind == db::Query::Kind::Null ? 0 : q_.value(i).toInt();
-    }
-    qint64 integer64(int i) const {
-        const db::Query::Value &v = v_[size_t(i)];
-        if (v.kind == db::Query::Kind::Integer) return v.integer;
-        return v.kind == db::Query::Kind::Null ? 0 : q_.value(i).toLongLong();
-    }
-    double real(int i) const {
-        const db::Query::Value &v = v_[size_t(i)];
-        if (v.kind == db::Query::Kind::Integer || v.kind == db::Query::Kind::Real) return v.real;
-        return v.kind == db::Query::Kind::Null ? 0 : q_.value(i).toDouble();
-    }
-    // A text's bytes (empty for none); valid until the next row.
-    QByteArrayView text(int i) {
-        const db::Query::Value &v = v_[size_t(i)];
-        if (v.kind == db::Query::Kind::Text || v.kind == db::Query::Kind::Blob) return v.utf8;
-        if (v.kind == db::Query::Kind::Null) return {};
-        held_ = q_.value(i).toString().toUtf8();
-        return held_;
-    }
-
-private:
-    const db::Query &q_;
-    std::vector<db::Query::Value> v_;
-    QByteArray held_;
-};
 
 bool beyondAscii(QByteArrayView b) {
     for (char c : b)
@@ -141,7 +105,7 @@ CashBookResult CashBookReport::build(WorkProgress *progress) {
         q.bind(QStringLiteral(":last"), p_.lastDate);
         q.exec();
         qint64 n = 0;
-        CashQueryRow row(q, 5);
+        RowValues row(q, 5);
         QByteArray lineDate;  // lines of a day share their date's bytes
         bool dated = false;
         for (; !q.eof(); q.next()) {
@@ -228,7 +192,7 @@ CashBookResult CashBookReport::build(WorkProgress *progress) {
         q.bind(QStringLiteral(":first"), p_.firstDate);
         q.bind(QStringLiteral(":last"), p_.lastDate);
         q.exec();
-        CashQueryRow row(q, 9);
+        RowValues row(q, 9);
         lines.reserve(cash.size() * 4);
         for (; !q.eof(); q.next()) {
             row.read();

@@ -3,6 +3,7 @@
 #include "core/dates.h"
 #include "core/text_helpers.h"
 #include "ddf/names.h"
+#include "ledger/reports/row_values.h"
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
@@ -216,20 +217,6 @@ db::TableDef monthRowTableDef() {
     return def;
 }
 
-// A column of the row the walk reads (read once with Query::values): its
-// stored text (a null view for a value that is no text), and the QVariant
-// the column would give, for the rest.
-struct WalkCell {
-    const db::Query &q;
-    int column;
-    const db::Query::Value &v;
-    QByteArrayView text() const {
-        return v.kind == db::Query::Kind::Text || v.kind == db::Query::Kind::Blob ? v.utf8 : QByteArrayView();
-    }
-    bool null() const { return v.kind == db::Query::Kind::Null; }
-    QVariant value() const { return q.value(column); }
-};
-
 // The texts the walk meets, by number: accounts and the correspondents
 // written in line texts in one list, months in another; 0 is the empty
 // text. A line's fields become numbers as they are read, mostly without
@@ -273,19 +260,19 @@ public:
 
     // A line's account as stored: its trimmed text, looked up by the stored
     // bytes (a chart has few accounts).
-    int storedAccount(const WalkCell &c) {
-        const QByteArrayView b = c.text();
+    int storedAccount(const RowValues &row, int column) {
+        const QByteArrayView b = row.utf8(column);
         if (b.isNull())
-            return c.null() ? 0 : account(c.value().toString().trimmed());
+            return row.null(column) ? 0 : account(row.value(column).toString().trimmed());
         return cached(rawAccounts_, memos_[0], view(b), [&] { return account(QString::fromUtf8(b).trimmed()); });
     }
 
     // The correspondent a line's text names: its first ten letters after
     // trimming; 0 for a blank text.
-    int textAccount(const WalkCell &c) {
-        const QByteArrayView b = c.text();
+    int textAccount(const RowValues &row, int column) {
+        const QByteArrayView b = row.utf8(column);
         if (b.isNull())
-            return c.null() ? 0 : namedAccount(monthTextAccount(c.value().toString()));
+            return row.null(column) ? 0 : namedAccount(monthTextAccount(row.value(column).toString()));
         const QByteArrayView ascii = asciiTextAccount(b);
         if (ascii.data() == nullptr)  // beyond ASCII where it counts
             return namedAccount(monthTextAccount(QString::fromUtf8(b)));
@@ -301,18 +288,18 @@ public:
         int month = 0;
         bool inPeriod = true;
     };
-    LineDate date(const WalkCell &c, const QString &lastDate) {
-        const QByteArrayView b = c.text();
+    LineDate date(const RowValues &row, int column, const QString &lastDate) {
+        const QByteArrayView b = row.utf8(column);
         if (b.isNull())
-            return dateOf(c.null() ? QString() : c.value().toString(), lastDate);
+            return dateOf(row.null(column) ? QString() : row.value(column).toString(), lastDate);
         return cached(rawDates_, dateMemo_, view(b), [&] { return dateOf(QString::fromUtf8(b), lastDate); });
     }
 
     // A project (which 0) or object (1) code kept as text.
-    int code(const WalkCell &c, int which) {
-        const QByteArrayView b = c.text();
+    int code(const RowValues &row, int column, int which) {
+        const QByteArrayView b = row.utf8(column);
         if (b.isNull())
-            return c.null() ? 0 : monthIntOf(c.value());
+            return row.null(column) ? 0 : monthIntOf(row.value(column));
         return cached(rawCodes_, memos_[2 + which], view(b), [&] { return monthIntOf(QString::fromUtf8(b)); });
     }
 
@@ -738,19 +725,11 @@ MonthTurnoverResult MonthTurnoverReport::build(WorkProgress *progress) {
             debit.clear();
             credit.clear();
         };
-        // The row's columns read at once; integer fields as QVariant::toInt()
-        // reads them.
-        db::Query::Value v[12];
-        const auto cell = [&](int column) { return WalkCell{q, column, v[column]}; };
-        const auto integerOf = [&](int column) {
-            const db::Query::Value &x = v[column];
-            if (x.kind == db::Query::Kind::Integer)
-                return int(x.integer);
-            return x.kind == db::Query::Kind::Null ? 0 : q.value(column).toInt();
-        };
+        // The row's columns read at once.
+        RowValues row(q, 12);
         for (; !q.eof(); q.next()) {
-            q.values(0, 2, v);
-            const int t = integerOf(0), n = integerOf(1);
+            row.read(0, 2);
+            const int t = row.integer(0), n = row.integer(1);
             if (t != curT || n != curN) {
                 pairCurrent();
                 curT = t;
@@ -762,23 +741,20 @@ MonthTurnoverResult MonthTurnoverReport::build(WorkProgress *progress) {
             }
             // The rest after the pairing of the operation before: a batch it
             // writes would end the texts read before it.
-            q.values(2, 10, v + 2);
+            row.read(2, 10);
             WalkLine l;
-            l.account = texts.storedAccount(cell(3));
-            l.textAccount = texts.textAccount(cell(4));
-            const db::Query::Value &amount = v[5];
-            l.amount = amount.kind == db::Query::Kind::Real || amount.kind == db::Query::Kind::Integer
-                           ? amount.real
-                           : q.value(5).toDouble();
-            l.department = integerOf(6);
-            l.project = texts.code(cell(7), 0);
-            l.object = texts.code(cell(8), 1);
-            const MonthTexts::LineDate date = texts.date(cell(9), p_.lastDate);
+            l.account = texts.storedAccount(row, 3);
+            l.textAccount = texts.textAccount(row, 4);
+            l.amount = row.real(5);
+            l.department = row.integer(6);
+            l.project = texts.code(row, 7, 0);
+            l.object = texts.code(row, 8, 1);
+            const MonthTexts::LineDate date = texts.date(row, 9, p_.lastDate);
             l.month = date.month;
             l.inPeriod = date.inPeriod;
-            l.rid = v[10].kind == db::Query::Kind::Integer ? v[10].integer : 0;
-            (integerOf(2) == 1 ? debit : credit).push_back(l);
-            if (integerOf(11) != 0)
+            l.rid = row.integer64(10);
+            (row.integer(2) == 1 ? debit : credit).push_back(l);
+            if (row.integer(11) != 0)
                 curCounts = true;
         }
         if (!result.cancelled)

@@ -223,8 +223,9 @@ private:
     // A document whose lines fall in several groups is listed in each with
     // the amount of its lines there: its VAT is shared out over them by those
     // amounts, the parts adding up to the whole, so that the totals count
-    // it once. Listed in one group, it keeps its VAT.
-    void readListedAmounts(const journalsql::Statement &st);
+    // it once. Listed in one group, it keeps its VAT. The lines listed are
+    // counted in the same pass: the count the progress walks.
+    qint64 readListedAmounts(const journalsql::Statement &st);
     double vatPart(int faktNr, double vat, double amount);
     QString groupName(const QString &value);
     void addInvoiceRow(const Src &s, double amount, double vat);
@@ -556,13 +557,18 @@ double JournalBuild::vatOf(const Src &s) {
     return vat;
 }
 
-void JournalBuild::readListedAmounts(const journalsql::Statement &st) {
+qint64 JournalBuild::readListedAmounts(const journalsql::Statement &st) {
     db::Query q(folder_);
-    q.prepare(QStringLiteral("SELECT %1, sum(%2) FROM %3 WHERE %4 GROUP BY %1")
+    q.prepare(QStringLiteral("SELECT %1, sum(%2), count(*) FROM %3 WHERE %4 GROUP BY %1")
                   .arg(faktNrColumn_, amountColumn_, st.from, st.where));
     st.bindTo(q);
     q.exec();
-    for (; !q.eof(); q.next()) listedAmounts_.insert(q.value(0).toInt(), q.value(1).toDouble());
+    qint64 listed = 0;
+    for (; !q.eof(); q.next()) {
+        listedAmounts_.insert(q.value(0).toInt(), q.value(1).toDouble());
+        listed += q.value(2).toLongLong();
+    }
+    return listed;
 }
 
 double JournalBuild::vatPart(int faktNr, double vat, double amount) {
@@ -920,7 +926,7 @@ void JournalBuild::run() {
     // Lines listed by the groups they fall in; in the documents' currency
     // the amount is the header's, listed once.
     sharing_ = linesJoined() && !valiuta_;
-    if (sharing_) readListedAmounts(st);
+    const qint64 listed = sharing_ ? readListedAmounts(st) : 0;
     if (detailed_) {
         journalsql::Statement dates;
         const db::SqlTable h(folder_, QLatin1String(sales_ ? pard1::table_ : pirknyg1::table_), QStringLiteral("pard1"));
@@ -930,7 +936,7 @@ void JournalBuild::run() {
         loadAccountLines(dates);
     }
     db::Query q(folder_);
-    const qint64 total = st.count(q);
+    const qint64 total = sharing_ ? listed : st.count(q);
     core::WorkProgressScope progress(progress_, QString::fromUtf8(kBusyCaption), total);
     st.open(q);
     SrcRows rows(q);
