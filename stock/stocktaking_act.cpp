@@ -1,6 +1,7 @@
 #include "stock/stocktaking_act.h"
 
 #include "core/excel_handover.h"
+#include "core/pdb_write.h"
 #include "core/rounding.h"
 #include "core/text_helpers.h"
 #include "ddf/names.h"
@@ -481,7 +482,6 @@ void StocktakingAct::loadRemembered() {
 bool StocktakingAct::saveRemembered() const {
     if (h_.pdbPath.isEmpty())
         return true;
-    ini::IniFile f(h_.pdbPath);
     ini::IniFile::Changes c;
     c.writeBool(kActSection, QStringLiteral("Isiminti"), title.Isiminti);
     if (title.Isiminti) {
@@ -502,7 +502,7 @@ bool StocktakingAct::saveRemembered() const {
         put("Pradeta", title.Pradeta);
         put("Baigta", title.Baigta);
     }
-    return f.update(c) == ini::IniFile::UpdateResult::Done;
+    return core::SavePdbChanges(h_.pdbPath, c, pdbWaitMs);
 }
 
 QString StocktakingAct::employeeLabel(const QString &code, bool *notFound) const {
