@@ -1,5 +1,6 @@
 #include "fixedassets/card_lists.h"
 
+#include "core/pdb_write.h"
 #include "ddf/names.h"
 #include "fixedassets/card_print.h"
 #include "fixedassets/print_types.h"
@@ -48,13 +49,15 @@ CardListTotals ReadCardListTotals(const QString &folder, CardListKind kind) {
     return t;
 }
 
-bool WriteBalanceDate(const QString &pdbPath, const QString &date) {
-    moduleSettings().LIKUCIU_DATA = date;
+bool WriteBalanceDate(const QString &pdbPath, const QString &date, int waitMs) {
     if (pdbPath.isEmpty()) return false;
     ini::IniFile::Changes ch;
     ch.writeString(QStringLiteral("ITURTAS"), QStringLiteral("LIKUCIU_DATA"), date);
-    ini::IniFile pdb(pdbPath);
-    return pdb.update(ch) == ini::IniFile::UpdateResult::Done;
+    // Every window reads the module's settings from the file as it opens:
+    // a date kept in memory alone would be gone by then.
+    if (!core::SavePdbChanges(pdbPath, ch, waitMs)) return false;
+    moduleSettings().LIKUCIU_DATA = date;
+    return true;
 }
 
 namespace {

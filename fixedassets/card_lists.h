@@ -27,8 +27,10 @@ struct CardListTotals {
 CardListTotals ReadCardListTotals(const QString &folder, CardListKind kind);
 
 // The balance date asked by "Naujas": written to section ITURTAS under the
-// file's lock (that key only) and into the module's settings.
-bool WriteBalanceDate(const QString &pdbPath, const QString &date);
+// file's lock (that key only, waiting up to waitMs for another workstation),
+// then into the module's settings. A write not done is told as every .pdb
+// write is and changes neither; false then.
+bool WriteBalanceDate(const QString &pdbPath, const QString &date, int waitMs = 3000);
 
 // What the containers copy from the list window.
 struct CardListRow {

@@ -1,6 +1,7 @@
 #include "fixedassets/inventory_description.h"
 
 #include "core/error_messages.h"
+#include "core/pdb_write.h"
 #include "core/rounding.h"
 #include "core/work_progress.h"
 #include "ddf/names.h"
@@ -349,7 +350,7 @@ InventorySettings ReadInventorySettings(const QString &pdbPath) {
     return s;
 }
 
-bool WriteInventorySettings(const QString &pdbPath, const InventorySettings &s) {
+bool WriteInventorySettings(const QString &pdbPath, const InventorySettings &s, int waitMs) {
     if (pdbPath.isEmpty()) return false;
     ini::IniFile::Changes ch;
     ch.writeBool(kSection, QStringLiteral("Isiminti"), s.isiminti);
@@ -363,7 +364,7 @@ bool WriteInventorySettings(const QString &pdbPath, const InventorySettings &s) 
         ch.writeString(kSection, QStringLiteral("Pradzia"), s.pradzia);
         ch.writeString(kSection, QStringLiteral("Pabaiga"), s.pabaiga);
     }
-    return ini::IniFile(pdbPath).update(ch) == ini::IniFile::UpdateResult::Done;
+    return core::SavePdbChanges(pdbPath, ch, waitMs);
 }
 
 }  // namespace fixedassets

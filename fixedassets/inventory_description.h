@@ -147,8 +147,9 @@ struct InventorySettings {
     QString pagrindas, invdata, paskPajNr, paskIslNr, pradzia, pabaiga;
 };
 InventorySettings ReadInventorySettings(const QString &pdbPath);
-// Isiminti always; the texts only when it is on. False when the file could
-// not be written.
-bool WriteInventorySettings(const QString &pdbPath, const InventorySettings &s);
+// Isiminti always; the texts only when it is on; in one locked update,
+// waiting up to waitMs for another workstation. A write not done is told as
+// every .pdb write is; false then.
+bool WriteInventorySettings(const QString &pdbPath, const InventorySettings &s, int waitMs = 3000);
 
 }  // namespace fixedassets

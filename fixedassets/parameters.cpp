@@ -1,6 +1,7 @@
 #include "fixedassets/parameters.h"
 
 #include "core/error_messages.h"
+#include "core/pdb_write.h"
 #include "fixedassets/fixed_asset_state.h"
 #include "fixedassets/settings.h"
 #include "platform/db/folder.h"
@@ -66,7 +67,7 @@ ParameterControls ReadParameterControls(const QString &pdbPath) {
     return c;
 }
 
-bool StoreParameterControls(const QString &pdbPath, const ParameterControls &c) {
+bool StoreParameterControls(const QString &pdbPath, const ParameterControls &c, int waitMs) {
     const int lpp = paramWholeNumber(c.LPP);
     const int asCnt = paramWholeNumber(c.AS_CNT);
     if (!parseMileageCoefficient(c.RIDAKOEF, nullptr))
@@ -93,8 +94,7 @@ bool StoreParameterControls(const QString &pdbPath, const ParameterControls &c) 
     ch.writeString(kParamSection, QStringLiteral("DEFAULT_LV"), c.DEFAULT_LV);
     ch.writeBool(kParamSection, QStringLiteral("DEFAULT_Nr"), c.DEFAULT_Nr);
     ch.writeBool(kParamSection, QStringLiteral("LIKV_APVAL"), c.LIKV_APVAL);
-    ini::IniFile pdb(pdbPath);
-    const bool written = pdb.update(ch) == ini::IniFile::UpdateResult::Done;
+    const bool written = core::SavePdbChanges(pdbPath, ch, waitMs);
     ReadITSettings();
     return written;
 }

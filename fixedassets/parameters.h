@@ -34,9 +34,10 @@ ParameterControls ReadParameterControls(const QString &pdbPath);
 
 // Closing: LPP, AS_CNT and RIDAKOEF converted first (a text that is no number
 // throws core::ConvertError and nothing is written), then the keys in the
-// window's order as one locked update of section ITURTAS, and the module's
-// settings read again. False when the file could not be written.
-bool StoreParameterControls(const QString &pdbPath, const ParameterControls &controls);
+// window's order as one locked update of section ITURTAS (waiting up to
+// waitMs for another workstation), and the module's settings read again. A
+// write not done is told as every .pdb write is; false then.
+bool StoreParameterControls(const QString &pdbPath, const ParameterControls &controls, int waitMs = 3000);
 
 // The import of another database's fixed-asset tables (the button
 // "Importuoti"). The steps before anything is copied end with their message.

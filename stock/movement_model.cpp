@@ -14,6 +14,7 @@
 #include "stock/lot_read.h"
 
 #include <QMap>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
@@ -1022,7 +1023,22 @@ void MovementModel::importWorkbook(const QString &path) {
     if (!readWorkbookLines(path, &read))
         return;
     const core::CompanySettings &cs = core::companySettings();
-    core::ReferenceLookups refs(dataFolder_);
+    // Each row's goods item read once, for its price and its line alike: the
+    // items of the whole workbook together, as a save reads its lines'.
+    const bool ownGoods = !goodsOnce_;
+    if (ownGoods)
+        goodsOnce_ = std::make_unique<QHash<int, std::optional<core::CurrentGoodsRecord>>>();
+    const auto forget = qScopeGuard([&] {
+        if (ownGoods)
+            goodsOnce_.reset();
+    });
+    {
+        QList<int> codes;
+        codes.reserve(read.size());
+        for (const WorkbookLine &l : std::as_const(read))
+            codes << l.code.value_or(0);
+        goodsOnce_->insert(reads_->lookups().findGoodsItems(codes));
+    }
     // The rows read first (a code not found is told as it comes), their
     // lines then in one write.
     QList<MovementLine> lines;
@@ -1030,7 +1046,7 @@ void MovementModel::importWorkbook(const QString &path) {
         const int code = l.code.value_or(0);
         double price = l.price;
         if (price < 0.000001) {
-            if (const auto g = refs.findGoodsItem(code))
+            if (const auto g = goodsItem(code))
                 price = page == MovementPage::Cost ? priceFromLots(senderCode(), code, f_.price(g->Kaina))
                                                    : (cs.VidinioPardKainaSuPVM != 0 ? g->RKaina : g->KainaSuPVM);
         }
@@ -1050,7 +1066,6 @@ void MovementModel::importWorkbook(const QString &path) {
             lines << row;
         }
     }
-    refs.CloseLookupTables();
     documents::OneWorkWrite write;
     for (const MovementLine &row : std::as_const(lines))
         appendLine(row);

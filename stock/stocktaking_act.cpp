@@ -1,6 +1,7 @@
 #include "stock/stocktaking_act.h"
 
 #include "core/excel_handover.h"
+#include "core/pdb_write.h"
 #include "core/rounding.h"
 #include "core/text_helpers.h"
 #include "ddf/names.h"
@@ -436,18 +437,27 @@ bool StocktakingAct::ImportFromExcel(const QString &path) {
         }
         counts << c;
     }
+    // A count goes to the first row of its code whose price reads the same
+    // at the act's decimals: the rows indexed by both once, not walked per count.
     const int pd = h_.decimals.purchasePrice;
+    QHash<std::pair<qint64, QString>, size_t> rowOf;
+    rowOf.reserve(qsizetype(rows_.size()));
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        const ActRow &r = rows_[i];
+        if (!r.Kodas || !r.Kaina)
+            continue;
+        const std::pair<qint64, QString> key{*r.Kodas, fixedText(*r.Kaina, pd)};
+        if (!rowOf.contains(key))
+            rowOf.insert(key, i);
+    }
     for (const Count &c : std::as_const(counts)) {
-        const QString text = fixedText(c.price, pd);
-        for (size_t i = 0; i < rows_.size(); ++i) {
-            ActRow &r = rows_[i];
-            if (r.Kodas == c.code && r.Kaina && fixedText(*r.Kaina, pd) == text) {
-                r.FaktKiekis = saRound(c.quantity, h_.decimals.quantity);
-                r.FaktSuma = saRound(c.amount, 2);
-                writeRow(int(i));
-                break;
-            }
-        }
+        const auto at = rowOf.constFind({c.code, fixedText(c.price, pd)});
+        if (at == rowOf.constEnd())
+            continue;
+        ActRow &r = rows_[*at];
+        r.FaktKiekis = saRound(c.quantity, h_.decimals.quantity);
+        r.FaktSuma = saRound(c.amount, 2);
+        writeRow(int(*at));
     }
     return true;
 }
@@ -481,7 +491,6 @@ void StocktakingAct::loadRemembered() {
 bool StocktakingAct::saveRemembered() const {
     if (h_.pdbPath.isEmpty())
         return true;
-    ini::IniFile f(h_.pdbPath);
     ini::IniFile::Changes c;
     c.writeBool(kActSection, QStringLiteral("Isiminti"), title.Isiminti);
     if (title.Isiminti) {
@@ -502,7 +511,7 @@ bool StocktakingAct::saveRemembered() const {
         put("Pradeta", title.Pradeta);
         put("Baigta", title.Baigta);
     }
-    return f.update(c) == ini::IniFile::UpdateResult::Done;
+    return core::SavePdbChanges(h_.pdbPath, c, pdbWaitMs);
 }
 
 QString StocktakingAct::employeeLabel(const QString &code, bool *notFound) const {

@@ -119,9 +119,12 @@ public:
     bool ImportFromExcel(const QString &path);
 
     // The title page remembered in the .pdb: read (when Isiminti is set) and
-    // written on closing (all keys only when Isiminti is set).
+    // written on closing (all keys only when Isiminti is set) in one locked
+    // update, waiting up to pdbWaitMs for another workstation; a write not
+    // done is told as every .pdb write is, false then.
     void loadRemembered();
     bool saveRemembered() const;
+    int pdbWaitMs = 3000;
     // "Pareigos Vardas" of an employee code; -9 for a text that is no
     // number; notFound set when there is no such employee.
     QString employeeLabel(const QString &code, bool *notFound) const;

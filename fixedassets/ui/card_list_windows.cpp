@@ -187,7 +187,13 @@ void CardListWindow::NewCard() {
             // A cancelled question leaves the balance date empty.
             const QString date = core::InputDate(QStringLiteral("Pasirinkimas"),
                                                  QStringLiteral("Pasirinkite datą arba spauskite <ENTER>"), proposed);
-            WriteBalanceDate(core::session().pdbPath, date);
+            // A date not written is told there: no card is opened without
+            // it (the card takes its date from the file); "Naujas" again
+            // once the file is free.
+            if (!WriteBalanceDate(core::session().pdbPath, date, pdbWaitMs)) {
+                core::showToolbarStateOf(this, *this);
+                return;
+            }
             date_->setText(date);
         }
     }

@@ -46,6 +46,9 @@ public:
     core::ToolbarState toolbarState() const override;
     QString recordFormName() const override;
 
+    // How long a write of the settings file waits for another workstation's.
+    int pdbWaitMs = 3000;
+
     // CardListPrintSource
     CardListKind listKind() const override { return kind_; }
     QString balanceDateText() const override;

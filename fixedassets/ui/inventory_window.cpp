@@ -921,7 +921,8 @@ void TfrmITApyras::saveSettings() {
     s.paskIslNr = ebNR2->text();
     s.pradzia = ebStart->text();
     s.pabaiga = ebEnd->text();
-    WriteInventorySettings(core::session().pdbPath, s);
+    // A write not done is told there; the window closes all the same.
+    WriteInventorySettings(core::session().pdbPath, s, pdbWaitMs);
 }
 
 void TfrmITApyras::closeEvent(QCloseEvent *e) {

@@ -69,6 +69,9 @@ public:
     QString placeText() const;
     QString locationCaption() const { return locationCaption_; }
 
+    // How long a write of the settings file waits for another workstation's.
+    int pdbWaitMs = 3000;
+
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;

@@ -199,8 +199,8 @@ core::ToolbarState TfrmITParams::toolbarState() const { return core::availableOn
 void TfrmITParams::closeEvent(QCloseEvent *e) {
     if (!stored_) {
         try {
-            if (!StoreParameterControls(pdbPath_, controls()))
-                core::ShowMessageBox(2, QStringLiteral("Nepavyko įrašyti parametrų į failą %1.").arg(pdbPath_));
+            // A write not done is told there; the window closes all the same.
+            StoreParameterControls(pdbPath_, controls(), pdbWaitMs);
         } catch (const std::exception &ex) {
             // A number that is no number: nothing written, the window stays.
             core::ShowTranslatedException(ex);

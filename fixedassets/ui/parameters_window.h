@@ -36,6 +36,9 @@ public:
     core::ToolbarState toolbarState() const override;
     QString recordFormName() const override { return QStringLiteral("frmITParams"); }
 
+    // How long a write of the settings file waits for another workstation's.
+    int pdbWaitMs = 3000;
+
 protected:
     void closeEvent(QCloseEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;

@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/dates.h"
+#include "core/pdb_write.h"
 #include "core/session_state.h"
 #include "core/widgets/period_keys.h"
 #include "core/ui/form_registry.h"
@@ -224,7 +225,8 @@ void TfrmITVartAtaskP::closeEvent(QCloseEvent *e) {
     if (!pdb.isEmpty() && CheckBoxIsiminti->isChecked()) {
         ini::IniFile::Changes c;
         for (QListWidget *l : {lbSF, lbSO, lbGF, lbGO}) c.writeString(listSection(), l->objectName(), Items(l).join(u';'));
-        (void)ini::IniFile(pdb).update(c);
+        // Lists not remembered are told; the window closes all the same.
+        core::SavePdbChanges(pdb, c, pdbWaitMs);
     }
     ReportQueryWindow::closeEvent(e);
 }

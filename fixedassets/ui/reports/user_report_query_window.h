@@ -28,6 +28,8 @@ public:
     QToolButton *sbSI = nullptr, *sbSU = nullptr, *sbSD = nullptr, *sbSR = nullptr;
     QToolButton *sbGI = nullptr, *sbGU = nullptr, *sbGD = nullptr, *sbGR = nullptr;
     QCheckBox *CheckBoxIsiminti = nullptr;
+    // How long a write of the settings file waits for another workstation's.
+    int pdbWaitMs = 3000;
 
 protected:
     // '+' in "Pirkimo data" opens the period picker.

@@ -14,6 +14,7 @@
 #include "fixedassets/ui/parameters_window.h"
 #include "fixedassets/ui/transfer_windows.h"
 #include "platform/ini/ini_file.h"
+#include "support/held_settings_file.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -334,6 +335,56 @@ TEST_F(ActWindows, ParametersStoredOnCloseAndANonNumberKeepsTheWindow) {
     EXPECT_EQ(pdb.readString("ITURTAS", "CALCMODE"), "M");
     EXPECT_EQ(pdb.readString("ITURTAS", "LPP"), "60");
     EXPECT_EQ(pdb.readString("ITURTAS", "RIDAKOEF"), "0.5");
+}
+
+// Another workstation writing the settings file: the parameters not written
+// are told as every settings write is, and the window closes all the same.
+TEST_F(ActWindows, ParametersNotWrittenAreToldAndTheWindowCloses) {
+    auto *w = open<TfrmITParams>("TfrmITParams");
+    ASSERT_TRUE(w);
+    w->pdbWaitMs = 50;
+    typeInto(w->edit("LPP"), "60");
+    testsupport::HeldSettingsFile elsewhere(pdbPath());
+    ASSERT_TRUE(elsewhere.held());
+    prompter_.asked.clear();
+    press(core::ActionGerai);
+    EXPECT_EQ(prompter_.texts(), QStringList{"Duomenų bazės nustatymų failą " + pdbPath() +
+                                             " šiuo metu rašo kita darbo vieta. Pakartokite vėliau."});
+    EXPECT_TRUE(area->subWindowList().isEmpty());
+    elsewhere.release();
+    EXPECT_FALSE(ini::IniFile(pdbPath()).valueExists("ITURTAS", "LPP"));
+}
+
+// The balance date asked while another workstation writes the settings
+// file: not written, told, and no card opened (it would take its date from
+// the file); "Naujas" again once the file is free goes on.
+TEST_F(ActWindows, ABalanceDateNotWrittenIsTold) {
+    auto *list = open<CardListWindow>("TfrmITLikuc");
+    ASSERT_TRUE(list);
+    list->pdbWaitMs = 50;
+    testsupport::HeldSettingsFile elsewhere(pdbPath());
+    ASSERT_TRUE(elsewhere.held());
+    prompter_.inputs = {"2024.01.01"};
+    prompter_.asked.clear();
+    press(core::ActionNaujas);
+    EXPECT_EQ(prompter_.texts(), QStringList({"Pasirinkite datą arba spauskite <ENTER>",
+                                              "Duomenų bazės nustatymų failą " + pdbPath() +
+                                                  " šiuo metu rašo kita darbo vieta. Pakartokite vėliau."}));
+    EXPECT_FALSE(ini::IniFile(pdbPath()).valueExists("ITURTAS", "LIKUCIU_DATA"));
+    EXPECT_TRUE(moduleSettings().LIKUCIU_DATA.isEmpty());
+    EXPECT_TRUE(list->dateLabel()->text().isEmpty());
+    EXPECT_EQ(area->subWindowList().size(), 1);
+
+    elsewhere.release();
+    prompter_.inputs = {"2024.01.01"};
+    prompter_.asked.clear();
+    press(core::ActionNaujas);
+    EXPECT_EQ(prompter_.texts(), QStringList{"Pasirinkite datą arba spauskite <ENTER>"});
+    EXPECT_EQ(ini::IniFile(pdbPath()).readString("ITURTAS", "LIKUCIU_DATA"), "2024.01.01");
+    EXPECT_EQ(list->dateLabel()->text(), "2024.01.01");
+    auto *w = qobject_cast<OwnCardsWindow *>(area->activeSubWindow()->widget());
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->fields()->edit(AM::KortData)->text(), "2024.01.01");
 }
 
 TEST_F(ActWindows, DataChecksRunAndPrint) {

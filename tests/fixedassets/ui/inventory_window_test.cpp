@@ -6,10 +6,12 @@
 
 #include "fixedassets/inventory_description.h"
 #include "fixedassets/ui/inventory_window.h"
+#include "platform/ini/ini_file.h"
 #include "platform/process/launcher.h"
 #include "printforms/container.h"
 #include "printforms/printing.h"
 #include "printforms/registry.h"
+#include "support/held_settings_file.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -248,6 +250,28 @@ TEST_F(InventoryWindow, TheCommissionIsRememberedWhenAsked) {
     EXPECT_TRUE(w->CheckBox1->isChecked());
     EXPECT_EQ(w->ebIsak->text(), "2024.05.20 Nr. 7");
     EXPECT_TRUE(w->ebNr->text().isEmpty());  // the number is never kept
+}
+
+// Another workstation writing the settings file as the window closes: the
+// commission not remembered is told, and the window closes all the same.
+TEST_F(InventoryWindow, ACommissionNotRememberedIsTold) {
+    TfrmITApyras *w = openJune();
+    ASSERT_NE(w, nullptr);
+    w->pdbWaitMs = 50;
+    QTest::mouseClick(w->CheckBox1, Qt::LeftButton);
+    typeInto(w->ebIsak, QStringLiteral("2024.05.20 Nr. 7"));
+    testsupport::HeldSettingsFile elsewhere(pdbPath());
+    ASSERT_TRUE(elsewhere.held());
+    prompter_.asked.clear();
+    QTest::keyClick(w->ebIsak, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(prompter_.texts(), QStringList{"Duomenų bazės nustatymų failą " + pdbPath() +
+                                             " šiuo metu rašo kita darbo vieta. Pakartokite vėliau."});
+    EXPECT_TRUE(area->subWindowList().isEmpty());
+    elsewhere.release();
+    const ini::IniFile pdb(pdbPath());
+    EXPECT_FALSE(pdb.valueExists("ITAPYRASAS_I", "Isiminti"));
+    EXPECT_FALSE(pdb.valueExists("ITAPYRASAS_I", "Pagrindas"));
 }
 
 }  // namespace

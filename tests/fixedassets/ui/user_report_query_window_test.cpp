@@ -7,6 +7,7 @@
 #include "fixedassets/ui/reports/user_report_query_window.h"
 #include "fixedassets/ui/reports/user_report_window.h"
 #include "core/widgets/period_keys.h"
+#include "support/held_settings_file.h"
 
 #include <QCheckBox>
 
@@ -175,6 +176,49 @@ TEST_F(UserReportQueryWindow, ThePurchaseDatePicksAPeriodAndTheListsAreRemembere
     EXPECT_EQ(third->lbGO->count(), 0);
     EXPECT_EQ(third->lbSO->count(), 0);
     EXPECT_EQ(third->lbGF->count(), 7);
+}
+
+// Another workstation writing the settings file as the window closes: the
+// lists not remembered are told and the window closes. The other station
+// done once the telling is seen, the window's other controls are written
+// after it and come back; the lists start as offered.
+TEST_F(UserReportQueryWindow, ListsNotRememberedAreTold) {
+    auto *w = open<TfrmITVartAtaskP>("TfrmITVartAtaskP");
+    ASSERT_TRUE(w);
+    w->pdbWaitMs = 50;
+    QTest::mouseClick(w->rbD, Qt::LeftButton);
+    choose(w->lbGF, "Padalinys", w->sbGI);
+    choose(w->lbSF, "Pirkimo data", w->sbSI);
+    typeInto(w->ebPadal, "3");
+    QTest::mouseClick(w->CheckBoxIsiminti, Qt::LeftButton, {}, QPoint(6, w->CheckBoxIsiminti->height() / 2));
+    ASSERT_TRUE(w->CheckBoxIsiminti->isChecked());
+
+    testsupport::HeldSettingsFile elsewhere(pdbPath());
+    ASSERT_TRUE(elsewhere.held());
+    struct DoneOnTelling : core::ScriptedPrompter {
+        testsupport::HeldSettingsFile *held = nullptr;
+        void messageWith(core::MessageKind kind, const QString &caption, const QString &text,
+                         const core::PromptOptions &options) override {
+            ScriptedPrompter::messageWith(kind, caption, text, options);
+            held->release();
+        }
+    } prompter;
+    prompter.held = &elsewhere;
+    {
+        core::ScopedPrompter scope(&prompter);
+        w->parentWidget()->close();  // the frame's close box
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(prompter.texts(), QStringList{"Duomenų bazės nustatymų failą " + pdbPath() +
+                                            " šiuo metu rašo kita darbo vieta. Pakartokite vėliau."});
+    EXPECT_TRUE(area->subWindowList().isEmpty());
+
+    auto *again = open<TfrmITVartAtaskP>("TfrmITVartAtaskP");
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->CheckBoxIsiminti->isChecked());
+    EXPECT_EQ(again->ebPadal->text(), "3");
+    EXPECT_EQ(again->lbGO->count(), 0);
+    EXPECT_EQ(again->lbSO->count(), 0);
 }
 
 }  // namespace

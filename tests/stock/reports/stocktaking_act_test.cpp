@@ -4,6 +4,7 @@
 // printouts on the banded engine.
 #include "report_fixture.h"
 
+#include "core/prompter.h"
 #include "platform/excel/workbook.h"
 #include "platform/ini/ini_file.h"
 #include "printforms/banded_report.h"
@@ -13,6 +14,7 @@
 #include "stock/stocktaking_printouts.h"
 #include "support/bad_inputs.h"
 #include "support/golden.h"
+#include "support/held_settings_file.h"
 #include "support/paradox_writer.h"
 
 #include <QDir>
@@ -349,6 +351,24 @@ TEST_F(StocktakingActTest, TheTitlePageIsRememberedByItsOwnKeys) {
     EXPECT_FALSE(missing);
     EXPECT_EQ(b->employeeLabel(QStringLiteral("x"), &missing), QString());
     EXPECT_TRUE(missing);
+}
+
+// Another workstation writing the settings file as the act closes: the title
+// page not remembered is told as every settings write is.
+TEST_F(StocktakingActTest, ATitlePageNotRememberedIsTold) {
+    core::ScriptedPrompter said;
+    core::ScopedPrompter scope(&said);
+    auto a = act();
+    a->pdbWaitMs = 50;
+    a->title.Isiminti = true;
+    a->title.Nr = QStringLiteral("15");
+    testsupport::HeldSettingsFile elsewhere(pdbPath());
+    ASSERT_TRUE(elsewhere.held());
+    EXPECT_FALSE(a->saveRemembered());
+    EXPECT_EQ(said.texts(), QStringList{QStringLiteral("Duomenų bazės nustatymų failą ") + pdbPath() +
+                                        QStringLiteral(" šiuo metu rašo kita darbo vieta. Pakartokite vėliau.")});
+    elsewhere.release();
+    EXPECT_FALSE(ini::IniFile(pdbPath()).valueExists(QStringLiteral("AtsarguInventAktas"), QStringLiteral("Nr")));
 }
 
 TEST_F(StocktakingActTest, TheListPrintsTitleRowsSummaryAndClosingPages) {
