@@ -174,6 +174,7 @@ void MoneyDocumentSave::writeHeader(qint64 number, const QString &documentNumber
 void MoneyDocumentSave::writeLines(qint64 number, const QList<PaidRow> &rows, const MoneyChecked &ck) {
     const MoneySide &side = m_.side();
     LineCodeCheck codes(folder_);
+    PaidAmounts paid(folder_);
     PaidDocument doc;
     doc.side = side.paid;
     doc.number = number;
@@ -224,8 +225,8 @@ void MoneyDocumentSave::writeLines(qint64 number, const QList<PaidRow> &rows, co
         }
         lineSaved(r);
         if (ck.confirmed) {
-            if (!acceptPaidMeanwhile(folder_, doc, l, r.MoksumaLt, answers_)) throw PaidMeanwhileRefused{};
-            addPaidLine(folder_, doc, l);
+            if (!acceptPaidMeanwhile(paid, doc, l, r.MoksumaLt, answers_)) throw PaidMeanwhileRefused{};
+            addPaidLine(paid, doc, l);
         }
     }
 }

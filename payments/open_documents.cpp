@@ -1,6 +1,7 @@
 #include "payments/open_documents.h"
 
 #include "core/company_settings.h"
+#include "core/lookups/payment_term_types.h"
 #include "core/rounding.h"
 #include "ddf/names.h"
 #include "payments/paid_document_parts.h"
@@ -53,7 +54,7 @@ public:
         if (in_.clientKind == 11) return out;
         readDocuments();
         if (in_.splitByProjects && !in_.advance) readShares();
-        const QHash<QString, QString> terms = termTypes(in_.folder);
+        const core::PaymentTermTypes terms(in_.folder);
         db::Table sask(in_.folder, tableName(ddf::SASK::table_));
         sask.open(db::OpenMode::ReadOnly);
         bool interestShown = false;
@@ -66,8 +67,7 @@ public:
                 if (std::fabs(doc.Suma - doc.ASuma) > 0.009) out.otherCurrency = true;
                 continue;
             }
-            const QString type = doc.MTerm.trimmed().isEmpty() ? QStringLiteral("N")
-                                                               : terms.value(doc.MTerm.trimmed().toUpper(), QStringLiteral("N"));
+            const QString type = terms.of(doc.MTerm);
             if (type == QLatin1String("K")) continue;
             const bool inCurrency = in_.currency != 0;
             double debt = 0, base = 0;
@@ -366,6 +366,9 @@ void DistributeAmount(QList<PaidRow> &rows, double amount, double stopBelow) {
         rows[i].MokSuma = money(rows[i].MokSuma + rest);
         rest = 0;
     }
+    // No debt to take it: the overpayment stays on the last document, as
+    // any overpayment does, and the amount is kept.
+    if (rest > 0.001 && !rows.isEmpty()) rows.last().MokSuma = money(rows.last().MokSuma + rest);
 }
 
 }  // namespace payments

@@ -3,6 +3,7 @@
 #include "payments/open_documents.h"
 
 #include "core/company_settings.h"
+#include "core/lookups/payment_term_types.h"
 #include "ddf/names.h"
 #include "payments/paid_document_parts.h"
 #include "payments/payment_internal.h"
@@ -55,7 +56,7 @@ public:
         const bool split = in_.splitByProjects && !in_.advance;
         if (split) readShares();
         if (!in_.advance) readComments();
-        const QHash<QString, QString> terms = termTypes(in_.folder);
+        const core::PaymentTermTypes terms(in_.folder);
         const QString cutoff = in_.paymentDate.left(8) + QStringLiteral("31");
         AdvanceRowAccounts advanceAccounts([&](int department) {
             return ResolveCreditorAccount(in_.folder, in_.supplierAdvanceAccount, department, false, 0,
@@ -74,7 +75,7 @@ public:
             }
             // A return is a credit: not yet paid it is open by -Suma, as the
             // payment that pays it will store it (Asuma = 2 x Suma).
-            const bool isReturn = terms.value(e.MTerm.trimmed().toUpper()) == QLatin1String("G");
+            const bool isReturn = terms.isReturn(e.MTerm);
             const bool marked = std::fabs(e.ASuma) >= 0.001;
             const double base = bookEntryOpen(e.Suma, e.ASuma, isReturn, marked);
             if (std::fabs(base) <= 0.001) continue;
@@ -367,9 +368,9 @@ private:
     // touch: such a return is set against them by its whole total. A FIFO
     // return is a credit of its own: by what it has left open (what a
     // payment set off of it is not set against them again).
-    void setReturnsAgainstInvoices(const QHash<QString, QString> &terms, QList<PaidRow> &rows) {
+    void setReturnsAgainstInvoices(const core::PaymentTermTypes &terms, QList<PaidRow> &rows) {
         for (const BookEntry &e : entries_) {
-            if (terms.value(e.MTerm.trimmed().toUpper()) != QLatin1String("G")) continue;
+            if (!terms.isReturn(e.MTerm)) continue;
             for (PaidRow &r : rows) {
                 if (r.Tfaktnr.trimmed() != e.TFaktNr.trimmed()) continue;
                 const double base = fifoReturnBooks_.contains(e.FaktNr)

@@ -1,6 +1,7 @@
 #include "payments/paid_amounts.h"
 
 #include "core/ledger/source_records.h"
+#include "core/lookups/payment_term_types.h"
 #include "core/rounding.h"
 #include "ddf/names.h"
 #include "payments/payment_internal.h"
@@ -69,14 +70,6 @@ qint64 invoiceNumber(const PaidDocument &d, const PaidLine &l) {
     return d.revaluation ? core::sourceNumber(l.TfaktNr, 0) : l.FaktNr;
 }
 
-// The type of a purchase-book entry's payment term ("" without one).
-QString termType(const QString &folder, const QString &term) {
-    if (term.trimmed().isEmpty()) return QString();
-    db::Table t(folder, tableName(ddf::Mter::table_));
-    t.open(db::OpenMode::ReadOnly);
-    return t.findKey({term.trimmed()}) ? t.field(ddf::Mter::Tipas).asString().trimmed() : QString();
-}
-
 // The purchase-book entries an ordinary payment line pays: the entry its
 // FaktNr names; a line without one (and a revaluation's line, whose FaktNr
 // only counts its lines) by supplier, supplier number and date.
@@ -94,8 +87,8 @@ void visitBookEntries(const QString &folder, const PaidDocument &d, const PaidLi
         if (book.field(ddf::pirknyg1::FaktD).asString() == l.Faktd) visit(book);
 }
 
-bool isReturnEntry(const QString &folder, db::Table &book) {
-    return termType(folder, book.field(ddf::pirknyg1::MTerm).asString()) == QLatin1String("G");
+bool isReturnEntry(const core::PaymentTermTypes &terms, db::Table &book) {
+    return terms.isReturn(book.field(ddf::pirknyg1::MTerm).asString());
 }
 
 }  // namespace
@@ -113,9 +106,15 @@ bool linePays(const PaidDocument &doc, const PaidLine &line) {
     return doc.client != 0 && line.Mpoz.trimmed().compare(QLatin1String("M"), Qt::CaseInsensitive) != 0;
 }
 
-// The open cursors of PaidAmounts, by table name.
+// The open cursors of PaidAmounts, by table name, and the payment terms'
+// types, read at the first purchase-book entry.
 struct PaidAmounts::Tables {
     std::map<QString, std::unique_ptr<db::Table>> open;
+    std::optional<core::PaymentTermTypes> terms;
+    const core::PaymentTermTypes &termTypes(const QString &folder) {
+        if (!terms) terms.emplace(folder);
+        return *terms;
+    }
     db::Table &at(const QString &folder, const char *name) {
         const QString n = tableName(name);
         auto it = open.find(n);
@@ -163,7 +162,7 @@ void PaidAmounts::add(const PaidDocument &d, const PaidLine &l) {
         using namespace ddf::pirknyg1;
         // A credit written as a negative total is open by it already.
         if (std::fabs(book.field(ASuma).asFloat()) < 0.001 && book.field(Suma).asFloat() > 0 &&
-            isReturnEntry(folder, book)) {
+            isReturnEntry(tables_->termTypes(folder), book)) {
             core::holdSourceRecord(book);
             db::EditGuard edit(book);
             book.field(ASuma).setAsFloat(core::RoundToDecimals(2, 2 * book.field(Suma).asFloat()));
@@ -181,22 +180,27 @@ void PaidAmounts::add(const PaidDocument &d, const PaidLine &l) {
     if (!found) throw PaidDocumentMissing{l.FaktNr};
 }
 
-std::optional<double> openNow(const QString &folder, const PaidDocument &d, const PaidLine &l) {
+std::optional<double> PaidAmounts::openNow(const PaidDocument &d, const PaidLine &l) {
     if (!linePays(d, l) || d.kind != 0) return std::nullopt;
     std::optional<double> open;
     if (isReceipt(d)) {
-        db::Table t(folder, tableName(ddf::pard1::table_));
-        t.open(db::OpenMode::ReadOnly);
+        db::Table &t = tables_->at(folder_, ddf::pard1::table_);
         if (t.findKey({invoiceNumber(d, l)}))
             open = t.field(ddf::pard1::Suma).asFloat() - t.field(ddf::pard1::ASuma).asFloat();
         return open;
     }
-    visitBookEntries(folder, d, l, [&](db::Table &book) {
+    const auto read = [&](db::Table &book) {
         if (open || !confirmedRecord(book, ddf::pirknyg1::TPoz)) return;
         const double paid = book.field(ddf::pirknyg1::ASuma).asFloat();
-        open = bookEntryOpen(book.field(ddf::pirknyg1::Suma).asFloat(), paid, isReturnEntry(folder, book),
-                             std::fabs(paid) >= 0.001);
-    });
+        open = bookEntryOpen(book.field(ddf::pirknyg1::Suma).asFloat(), paid,
+                             isReturnEntry(tables_->termTypes(folder_), book), std::fabs(paid) >= 0.001);
+    };
+    if (l.FaktNr != 0 && !d.revaluation) {
+        db::Table &book = tables_->at(folder_, ddf::pirknyg1::table_);
+        if (book.findKey({l.FaktNr})) read(book);
+    } else {
+        visitBookEntries(folder_, d, l, read);
+    }
     return open;
 }
 

@@ -59,9 +59,10 @@ void addPaid(const QString &folder, const PaidDocument &doc, const PaidLine &lin
 // (`marked`: its Asuma is not 0), then by sum - paid, and never above 0.
 double bookEntryOpen(double sum, double paid, bool isReturn, bool marked);
 
-// addPaid for the many lines of one write transaction: the paid tables stay
-// open from line to line (a cursor opened per line costs a lock-file round
-// and fresh statements each time).
+// addPaid and openNow for the many lines of one write transaction: the
+// paid tables stay open from line to line (a cursor opened per line costs a
+// lock-file round and fresh statements each time), and the payment terms'
+// types are read once.
 class PaidAmounts {
 public:
     explicit PaidAmounts(const QString &folder);
@@ -69,6 +70,11 @@ public:
     PaidAmounts(const PaidAmounts &) = delete;
     PaidAmounts &operator=(const PaidAmounts &) = delete;
     void add(const PaidDocument &doc, const PaidLine &line);
+    // What is open now (Suma - Asuma, base currency; a purchase return by
+    // bookEntryOpen) of the sales invoice or confirmed purchase-book entry
+    // an ordinary line pays; nothing for an advance, refund or code line, or
+    // a document not found.
+    std::optional<double> openNow(const PaidDocument &doc, const PaidLine &line);
 
 private:
     struct Tables;
@@ -76,11 +82,6 @@ private:
     std::unique_ptr<Tables> tables_;
 };
 
-// What is open now (Suma - Asuma, base currency; a purchase return by
-// bookEntryOpen) of the sales invoice or confirmed purchase-book entry an
-// ordinary line pays; nothing for an
-// advance, refund or code line, or a document not found.
-std::optional<double> openNow(const QString &folder, const PaidDocument &doc, const PaidLine &line);
 
 // Takes the line's paid amounts off the document it pays and sets its paid
 // mark by what is left paid; a missing document is skipped. revaluedRate: the rate a

@@ -131,19 +131,19 @@ void checkFinancialDepartment(const QString &folder, const QString &department) 
     if (!found) throw EKlaidaKodas(QString::fromUtf8(kWrongFinancialDepartment) + department);
 }
 
-void addPaidLine(const QString &folder, const PaidDocument &doc, const PaidLine &line) {
+void addPaidLine(PaidAmounts &paid, const PaidDocument &doc, const PaidLine &line) {
     try {
-        addPaid(folder, doc, line);
+        paid.add(doc, line);
     } catch (const PaidDocumentMissing &missing) {
         throw EKlaidaKodas(QString::fromUtf8(kWrongPaidDocument) + QString::number(missing.number));
     }
 }
 
-bool acceptPaidMeanwhile(const QString &folder, const PaidDocument &doc, const PaidLine &line, double listedBase,
+bool acceptPaidMeanwhile(PaidAmounts &paid, const PaidDocument &doc, const PaidLine &line, double listedBase,
                          const core::Answers &answers) {
     const double paying = paidBase(doc.side, line);
     if (paying <= 0.009) return true;
-    const std::optional<double> open = openNow(folder, doc, line);
+    const std::optional<double> open = paid.openNow(doc, line);
     if (!open || paying <= *open + 0.009 || paying > listedBase + 0.009) return true;
     const QString number = line.TfaktNr.trimmed().isEmpty() ? QString::number(line.FaktNr) : line.TfaktNr.trimmed();
     const QString text = QStringLiteral("Dokumentas %1 kitoje darbo vietoje jau apmokėtas: liko mokėti %2, mokama %3. "

@@ -62,16 +62,17 @@ void checkPaidHeader(core::Checks &c, const PaidHeaderCheck &in, bool &confirmed
 // A financial department typed that is not in its dictionary ends the save.
 void checkFinancialDepartment(const QString &folder, const QString &department);
 
-// What a confirmed line pays is added to the document it pays; a document
-// that is not there ends the save.
-void addPaidLine(const QString &folder, const PaidDocument &doc, const PaidLine &line);
+// What a confirmed line pays is added to the document it pays (through the
+// save's PaidAmounts, its tables and term types kept from line to line); a
+// document that is not there ends the save.
+void addPaidLine(PaidAmounts &paid, const PaidDocument &doc, const PaidLine &line);
 
 // A line that pays more than its document has open now, though the listing
 // it was typed against (listedBase, its open amount in the base currency)
 // left room for it: another station paid meanwhile. The user is asked
 // whether to pay it all the same (read inside the save's transaction); false
 // when not, and the save is then rolled back.
-bool acceptPaidMeanwhile(const QString &folder, const PaidDocument &doc, const PaidLine &line, double listedBase,
+bool acceptPaidMeanwhile(PaidAmounts &paid, const PaidDocument &doc, const PaidLine &line, double listedBase,
                          const core::Answers &answers);
 
 // The account line as the operation posts it on `date`.

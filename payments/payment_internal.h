@@ -35,16 +35,6 @@ inline std::optional<int> wholeNumber(const QString &text) {
     return ok ? std::optional<int>(n) : std::nullopt;
 }
 
-// The types of the payment terms by code, upper case (a small dictionary, read whole).
-inline QHash<QString, QString> termTypes(const QString &folder) {
-    QHash<QString, QString> out;
-    db::Table t(folder, tableName(ddf::Mter::table_));
-    t.open(db::OpenMode::ReadOnly);
-    for (t.first(); !t.eof(); t.next())
-        out.insert(t.field(ddf::Mter::Kodas).asString().trimmed().toUpper(), t.field(ddf::Mter::Tipas).asString().trimmed());
-    return out;
-}
-
 inline bool accountExists(db::Table &sask, const QString &account) {
     return !account.trimmed().isEmpty() && sask.findKey({account.trimmed()});
 }

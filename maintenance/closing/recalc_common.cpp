@@ -24,20 +24,6 @@ bool namesNoInvoice(const QVariant &returnedInvoice) {
     return returnedInvoice.isNull() || returnedInvoice.toString().trimmed().isEmpty();
 }
 
-TermTypes::TermTypes(const QString &folder) {
-    db::Query q(folder);
-    const db::SqlTable t(folder, QStringLiteral("Mter.db"), QStringLiteral("t"));
-    q.exec(QStringLiteral("SELECT %1, %2 FROM %3").arg(t.field("Kodas"), t.field("Tipas"), t.from()));
-    for (; !q.eof(); q.next())
-        types_.insert(q.value(0).toString().trimmed().toUpper(), q.value(1).toString().trimmed().toUpper());
-}
-
-QString TermTypes::of(const QVariant &term) const {
-    if (term.isNull())
-        return QString();
-    return types_.value(term.toString().trimmed().toUpper());
-}
-
 bool DeletingWalk::done() const { return t_.eof() || (lastKept_ != 0 && t_.bookmark().rid == lastKept_); }
 
 void DeletingWalk::keep() {

@@ -3,6 +3,7 @@
 // marks and the problem log of the work folder.
 #pragma once
 
+#include "core/lookups/payment_term_types.h"
 #include "core/work_progress.h"
 #include "platform/forward.h"
 
@@ -53,18 +54,10 @@ bool markIs(const QVariant &value, const char *mark);
 // to no invoice, even one under the same number.
 bool namesNoInvoice(const QVariant &returnedInvoice);
 
-// The payment terms' types (Mter.db Tipas, upper case) by code. A code is a
-// text ("GR", "K", "30"), compared without the blanks around it or the case
-// of its letters.
-class TermTypes {
-public:
-    explicit TermTypes(const QString &folder);
-    // "" for no term or one not in the dictionary.
-    QString of(const QVariant &term) const;
-
-private:
-    QHash<QString, QString> types_;
-};
+// The payment terms' types by code, by the one rule the payments read them
+// with (a code and a type compared without the blanks around them or the
+// case of their letters).
+using TermTypes = core::PaymentTermTypes;
 
 // The text of a date as stored ("yyyy.mm.dd", empty for a blank) compared
 // with the cut-off: an empty date counts as earlier.

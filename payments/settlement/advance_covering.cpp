@@ -3,6 +3,7 @@
 #include "core/company_settings.h"
 #include "core/ledger/ledger_posting.h"
 #include "core/ledger/source_records.h"
+#include "core/lookups/payment_term_types.h"
 #include "core/lookups/reference_lookups.h"
 #include "core/work_progress.h"
 #include "documents/document_save.h"
@@ -141,7 +142,7 @@ bool AdvanceCovering::BuildProposals(core::WorkProgress *progress) {
             invoices[r.i(0)] << i;
         }
     }
-    const QHash<QString, QString> terms = termTypes(folder_);
+    const core::PaymentTermTypes terms(folder_);
 
     core::WorkProgressScope scope(progress, QStringLiteral("Prašom palaukti - skaičiuoju avansus..."),
                                   advances.size());
@@ -156,8 +157,8 @@ bool AdvanceCovering::BuildProposals(core::WorkProgress *progress) {
             if (a.left < kAdvanceCent) break;
             if (i.date < a.date) continue;
             if (!only.isEmpty() && i.account != only) continue;
-            const auto term = terms.constFind(i.term);
-            if (!i.term.isEmpty() && term != terms.constEnd() && term.value().toUpper() != QLatin1String("N")) continue;
+            const std::optional<QString> term = terms.find(i.term);
+            if (!i.term.isEmpty() && term && *term != QLatin1String("N")) continue;
             if (i.open <= kAdvanceCent) continue;
             // The whole open amount unless it exceeds the advance left by more than a cent.
             const double amount = money(i.open - a.left > kAdvanceCent ? a.left : i.open);

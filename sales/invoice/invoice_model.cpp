@@ -1,6 +1,7 @@
 #include "sales/invoice/invoice_model.h"
 
 #include "documents/advance_buffer.h"
+#include "documents/document_error.h"
 #include "documents/document_steps.h"
 #include "documents/invoice_core.h"
 #include "documents/stored_rows.h"
@@ -25,7 +26,6 @@
 #include "documents/amounts.h"
 #include "ddf/rows/pard2.h"
 #include "ddf/rows/pard3.h"
-#include "core/error_messages.h"
 #include "sales/invoice/invoice_delete.h"
 #include "sales/invoice/invoice_numbers.h"
 #include "sales/invoice/invoice_save.h"
@@ -774,39 +774,25 @@ bool InvoiceModel::move(Move m) {
 
 // ---------------------------------------------------------------- save and delete
 
-namespace {
-
-// Message 40, then the reason the save or the delete failed.
-void imShowFailure(const core::Answers &answers, const std::exception &e, int catalogueCode) {
-    if (catalogueCode != 0) answers.show(core::Ask::refusal(catalogueCode));
-    if (const auto *abort = dynamic_cast<const SaveAbort *>(&e)) answers.show(core::Ask::refusal(0, abort->text()));
-    else answers.show(core::Ask::failure(e));
-}
-
-}  // namespace
-
 bool InvoiceModel::Uzrasyti() { return Uzrasyti(core::promptAnswers()); }
 
+// A failed save: message 40, then its reason, an engine error in the words
+// every document's save tells it with.
 bool InvoiceModel::Uzrasyti(const core::Answers &answers, const std::function<void()> &beforeCommit) {
-    try {
-        return SaveInvoiceBody(*this, answers, beforeCommit) != SaveOutcome::Stopped;
-    } catch (const SaveAbort &e) {
-        imShowFailure(answers, e, 40);
-    } catch (const db::DbError &e) {
-        imShowFailure(answers, e, 40);
-    }
-    return false;
+    return documents::SaveOrShowWhy(
+        answers, [&] { return SaveInvoiceBody(*this, answers, beforeCommit) != SaveOutcome::Stopped; });
 }
 
 bool InvoiceModel::Pasalinti() { return Pasalinti(core::promptAnswers()); }
 
 bool InvoiceModel::Pasalinti(const core::Answers &answers, const std::function<void()> &beforeCommit) {
+    // A failed delete says only why.
     try {
         return DeleteInvoiceBody(*this, answers, beforeCommit) == DeleteOutcome::Deleted;
     } catch (const SaveAbort &e) {
-        imShowFailure(answers, e, 0);
+        answers.show(core::Ask::refusal(0, e.text()));
     } catch (const db::DbError &e) {
-        imShowFailure(answers, e, 0);
+        answers.show(documents::SaveFailureAsk(e));
     }
     return false;
 }

@@ -5,14 +5,13 @@
 // return is listed as a negative debt, set off only as far as the invoices
 // need it and never paid; no "other workplace" question; the debt and lot
 // recalculations find nothing to change.
-#include "purchases/purchase_fixture.h"
+#include "payments/supplier_return_fixture.h"
 
-#include "payments/payment_model.h"
-#include "purchases/returns/return_model.h"
 #include "support/query_plan_check.h"
-#include "support/recalc_check.h"
 
 namespace {
+
+using paytest::SupplierWithReturnFixture;
 
 struct ReturnCase {
     const char *name;
@@ -21,88 +20,6 @@ struct ReturnCase {
     QStringList rows;    // "number:Skola:Mok.suma" in list order
     QStringList opened;  // "number:open:APoz" of the book after the save
     QStringList relisted;  // what the next payment lists
-};
-
-// Supplier 100 with its invoices, a FIFO return and payments to it.
-class SupplierWithReturnFixture : public purchasetest::PurchaseFixture {
-protected:
-    void SetUp() override {
-        PurchaseFixture::SetUp();
-        addRow("Mter.db", {{"Kodas", "GR"}, {"Pavad", "Grąžinimas"}, {"Tipas", "G"}});
-        addRow("Mter.db", {{"Kodas", "K"}, {"Pavad", "Kasa"}, {"Tipas", "K"}});
-        addRow("mokejim.db", {{"mkod", 1}, {"bsask", "2710"}, {"asask", "LT001"}, {"Vkodas", 0}});
-    }
-    void invoice(const QString &number, const QString &date, double quantity) {
-        purchases::PurchaseInvoiceModel m;
-        typeWorkedExample(m, quantity);
-        m.header.FaktD = date;
-        m.LeaveInvoiceDate(true);
-        m.header.TFaktNr = number;
-        purchases::LineRow l = m.lines().first();
-        l.Kaina = 5.00;
-        m.updateLine(l);
-        m.LeaveLineColumn(l.Nr, QStringLiteral("Kiekis"));
-        m.ClickBookBox(true);
-        m.answers = answers_.answering();
-        ASSERT_TRUE(m.Uzrasyti(m.answers)) << answers_.texts().join(u'\n').toStdString();
-    }
-    void fifoReturn(const QString &date, const QString &supplierDocument = QStringLiteral("GR-1")) {
-        purchases::PurchaseReturnModel r(dataFolder(), work_.path(), pdbPath());
-        r.answers = answers_.answering();
-        r.NewReturn();
-        r.date = date;
-        ASSERT_TRUE(r.LeaveSupplier(100));
-        r.SetMode(purchases::ReturnMode::Fifo);
-        ASSERT_TRUE(r.LeaveDepartment(1));
-        r.supplierDocument = supplierDocument;
-        const int nr = r.AppendLine();
-        ASSERT_TRUE(r.EnterGoodsCode(nr, 10));
-        ASSERT_TRUE(r.SetPrice(nr, 5.00));
-        ASSERT_TRUE(r.SetReturnedQuantity(nr, 5));
-        r.ClickConfirm(true);
-        ASSERT_TRUE(r.SaveReturn(answers_.answering())) << answers_.texts().join(u'\n').toStdString();
-    }
-    QStringList rows(payments::PaymentModel &m) {
-        QStringList out;
-        for (const payments::PaidRow &r : m.documents().rows())
-            out << QStringLiteral("%1:%2:%3").arg(r.Tfaktnr).arg(r.Skola, 0, 'f', 2).arg(r.MokSuma, 0, 'f', 2);
-        return out;
-    }
-    QStringList opened() {
-        QStringList out;
-        for (const testsupport::StoredRow &r : testsupport::ReadRows(dataFolder(), QStringLiteral("pirknyg1.db")))
-            out << QStringLiteral("%1:%2:%3")
-                       .arg(r.text(QStringLiteral("TFaktNr")).trimmed())
-                       .arg(r.number(QStringLiteral("Suma")) - r.number(QStringLiteral("ASuma")), 0, 'f', 2)
-                       .arg(r.text(QStringLiteral("APoz")).trimmed());
-        out.sort();
-        return out;
-    }
-    // A payment of 2024.03.10 to supplier 100, its grid as listed.
-    void startPayment(payments::PaymentModel &m, bool split) {
-        core::companySettings().MokPagalProjektus = split;
-        m.StartNewPayment(false);
-        m.paymentDate = m.operationDate = QStringLiteral("2024.03.10");
-        ASSERT_TRUE(m.Edit4Exit(QStringLiteral("1")));
-        ASSERT_TRUE(m.Edit6Exit(QStringLiteral("100")));
-    }
-    // The payment confirmed, sent and saved without a question; then the
-    // book as `book` ("number:open:APoz"), the recalculations agreeing, and
-    // the next payment listing `relisted`.
-    void saveAndListAgain(payments::PaymentModel &m, bool split, const QStringList &book,
-                          const QStringList &relisted) {
-        m.Box2Click(true);
-        m.Box1Click(true);
-        answers_.met.clear();
-        ASSERT_TRUE(m.Uzrasyti(answers_.answering())) << answers_.texts().join(u'\n').toStdString();
-        EXPECT_EQ(answers_.texts(), QStringList());
-        EXPECT_EQ(opened(), book);
-        testsupport::ExpectRecalculationsChangeNothing(dataFolder(), work_.path());
-
-        payments::PaymentModel next(dataFolder(), work_.path());
-        ASSERT_NO_FATAL_FAILURE(startPayment(next, split));
-        EXPECT_EQ(rows(next), relisted);
-    }
 };
 
 // Each case with and without the option that splits the entries by
@@ -238,6 +155,82 @@ TEST_P(PaymentAfterAReturnByInvoiceTest, TheInvoiceIsListedByWhatItStillOwes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Payments, PaymentAfterAReturnByInvoiceTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool> &i) { return i.param ? "Split" : "Whole"; });
+
+
+// A supplier whose open documents are credits only: A-15 (96.80) paid whole
+// first, then returns of its goods. An amount typed is kept: what no debt
+// can take stays on the last row, an overpayment of that document, as any
+// overpayment stays on the last document, and the return's credit grows by
+// what was paid. One return GR-1 (-30.25), 100.00 typed: set off whole in
+// the walk (rest 130.25), taken back (rest 100.00), 100.00 on GR-1, which
+// is then open by -30.25 - 100.00 = -130.25. Two returns, GR-2 of 2 x 5.00
+// + 21 % = 12.10 the later: both taken back, 100.00 on GR-2 (open -112.10).
+struct CreditsOnlyCase {
+    const char *name;
+    bool secondReturn;
+    QStringList rows;      // "number:Skola:Mok.suma" in list order
+    QStringList opened;    // the book after the save
+    QStringList relisted;  // what the next payment lists
+};
+
+class PaymentOverCreditsOnlyTest : public SupplierWithReturnFixture,
+                                   public testing::WithParamInterface<std::tuple<CreditsOnlyCase, bool>> {};
+
+TEST_P(PaymentOverCreditsOnlyTest, TheAmountTypedIsKeptOnTheLastDocument) {
+    const auto &[c, split] = GetParam();
+    ASSERT_NO_FATAL_FAILURE(creditsOnly(split));
+    if (c.secondReturn) ASSERT_NO_FATAL_FAILURE(fifoReturn(QStringLiteral("2024.03.06"), QStringLiteral("GR-2"), 2));
+
+    payments::PaymentModel m(dataFolder(), work_.path());
+    ASSERT_NO_FATAL_FAILURE(startPayment(m, split));
+    EXPECT_TRUE(m.Edit10Exit(QStringLiteral("100.00")));
+    EXPECT_EQ(rows(m), c.rows);
+    EXPECT_DOUBLE_EQ(m.amount, 100.00);
+    ASSERT_NO_FATAL_FAILURE(saveAndListAgain(m, split, c.opened, c.relisted));
+    EXPECT_DOUBLE_EQ(testsupport::FindRow(dataFolder(), QStringLiteral("mok1.db"), {2})->number(QStringLiteral("Suma")),
+                     100.00);
+}
+
+const CreditsOnlyCase kCreditsOnlyCases[] = {
+    {"OneReturn", false, {"GR-1:-30.25:100.00"}, {"A-15:0.00:A", "GR-1:-130.25:"}, {"GR-1:-130.25:0.00"}},
+    {"TwoReturns", true, {"GR-1:-30.25:0.00", "GR-2:-12.10:100.00"},
+     {"A-15:0.00:A", "GR-1:-30.25:", "GR-2:-112.10:"}, {"GR-1:-30.25:0.00", "GR-2:-112.10:0.00"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Payments, PaymentOverCreditsOnlyTest,
+                         testing::Combine(testing::ValuesIn(kCreditsOnlyCases), testing::Bool()),
+                         [](const testing::TestParamInfo<std::tuple<CreditsOnlyCase, bool>> &i) {
+                             return std::string(std::get<0>(i.param).name) + (std::get<1>(i.param) ? "Split" : "");
+                         });
+
+// A return term written in small letters ("g", which the term card shows as
+// a return too) is a return to the payments as it is to the recalculations
+// and the return itself: the FIFO return GR-1 is listed as a credit
+// (-30.25), also split by projects, where its book lines would otherwise be
+// listed as a debt of +30.25; 96.80 pays A-15, the older, whole and leaves
+// the credit open, and the recalculations agree.
+class PaymentWithALowerCaseReturnTermTest : public SupplierWithReturnFixture,
+                                            public testing::WithParamInterface<bool> {};
+
+TEST_P(PaymentWithALowerCaseReturnTermTest, TheReturnIsACreditToTheListingTheSaveAndTheRecalculation) {
+    const bool split = GetParam();
+    ASSERT_TRUE(testsupport::UpdateLocatedRow(dataFolder(), QStringLiteral("Mter.db"), {QStringLiteral("Kodas")},
+                                              {QStringLiteral("GR")}, {{"Tipas", "g"}}));
+    ASSERT_NO_FATAL_FAILURE(invoice(QStringLiteral("A-15"), QStringLiteral("2024.03.01"), 16));
+    ASSERT_NO_FATAL_FAILURE(fifoReturn(QStringLiteral("2024.03.05")));
+    EXPECT_EQ(opened(), (QStringList{"A-15:96.80:", "GR-1:-30.25:"}));
+    testsupport::ExpectRecalculationsChangeNothing(dataFolder(), work_.path());
+
+    payments::PaymentModel m(dataFolder(), work_.path());
+    ASSERT_NO_FATAL_FAILURE(startPayment(m, split));
+    EXPECT_EQ(rows(m), (QStringList{"A-15:96.80:0.00", "GR-1:-30.25:0.00"}));
+    m.Edit10Exit(QStringLiteral("96.80"));
+    EXPECT_EQ(rows(m), (QStringList{"A-15:96.80:96.80", "GR-1:-30.25:0.00"}));
+    ASSERT_NO_FATAL_FAILURE(saveAndListAgain(m, split, {"A-15:0.00:A", "GR-1:-30.25:"}, {"GR-1:-30.25:0.00"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Payments, PaymentWithALowerCaseReturnTermTest, testing::Bool(),
                          [](const testing::TestParamInfo<bool> &i) { return i.param ? "Split" : "Whole"; });
 
 }  // namespace

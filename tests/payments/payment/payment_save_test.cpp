@@ -16,6 +16,7 @@
 #include "support/table_rows.h"
 #include "support/query_plan_check.h"
 #include "support/recalc_check.h"
+#include "support/statement_counter.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -93,6 +94,33 @@ TEST_F(PaymentSaveTest, AnAmountThatPaysNothingIsNotStored) {
     EXPECT_EQ(count("mok1.db"), 0);
     EXPECT_EQ(count("mok2.db"), 0);
     EXPECT_TRUE(m->modified);
+}
+
+// The payment terms are read once per save, not once per line: the check of
+// what another station paid and the paid amounts of each line take every
+// entry's term from that one reading, so a save of three lines (10.00 each
+// of 30.00) reads them as a save of one line (10.00) does.
+TEST_F(PaymentSaveTest, ASaveReadsThePaymentTermsOnceWhateverItsLines) {
+    add("Mter.db", {{"Kodas", "30"}, {"Pavad", "30 dienų"}, {"Tipas", "N"}});
+    for (const int n : {7, 8, 9, 10}) bookEntry(n, QStringLiteral("S-%1").arg(n), 10.00, {{"MTerm", "30"}});
+    const auto termStatements = [&](const QString &amount) {
+        auto m = newPayment();
+        m->Edit10Exit(amount);
+        m->Box2Click(true);
+        m->Box1Click(true);
+        testsupport::StatementCounter terms(dataFolder(), QStringLiteral("Mter.db"));
+        EXPECT_TRUE(terms.counting());
+        EXPECT_TRUE(m->Uzrasyti(script.answering())) << script.texts().join('\n').toStdString();
+        return terms.statements();
+    };
+    const int oneLine = termStatements(QStringLiteral("10"));
+    const int threeLines = termStatements(QStringLiteral("30"));
+    EXPECT_GT(oneLine, 0);
+    EXPECT_EQ(threeLines, oneLine);
+    for (const int n : {7, 8, 9, 10}) {
+        EXPECT_DOUBLE_EQ(amount("pirknyg1.db", {n}, "ASuma"), 10.00) << n;
+        EXPECT_EQ(text("pirknyg1.db", {n}, "APoz"), QStringLiteral("A")) << n;
+    }
 }
 
 // Two stations list entry 7 (100.00) open at once and the other pays 70.00

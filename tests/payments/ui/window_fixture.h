@@ -1,6 +1,7 @@
-// The payments fixture with a main window of its own: an MDI area, the
-// record toolbar, the payments module's windows, the printing window layer,
-// and helpers that type and click as a person does.
+// A company fixture (the payments fixture, or another that builds on the
+// purchases) with a main window of its own: an MDI area, the record
+// toolbar, the payments module's windows, the printing window layer, and
+// helpers that type and click as a person does.
 #pragma once
 
 #include "payments/payments_fixture.h"
@@ -22,10 +23,11 @@
 
 namespace paytest {
 
-class WindowFixture : public PaymentsFixture {
+template <class Company>
+class WindowFixtureOver : public Company {
 protected:
     void SetUp() override {
-        PaymentsFixture::SetUp();
+        Company::SetUp();
         core::registerStandardFormNames();
         core::FormRegistry::instance().clearFactories();
         payments::PaymentsModule().registerWindows(core::FormRegistry::instance());
@@ -42,7 +44,7 @@ protected:
         host.reset();
         core::FormRegistry::instance().clearFactories();
         printforms::ClearRegistrations();
-        PaymentsFixture::TearDown();
+        Company::TearDown();
     }
     template <class W>
     W *open(const core::OpenRequest &r) {
@@ -56,11 +58,12 @@ protected:
             if (auto *w = dynamic_cast<W *>(s->widget())) return w;
         return nullptr;
     }
-    static void typeInto(QLineEdit *edit, const QString &text) {
+    // The text typed over the edit's own and the edit left by `leave`.
+    static void typeInto(QLineEdit *edit, const QString &text, Qt::Key leave = Qt::Key_Return) {
         edit->setFocus();
         edit->selectAll();
         QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Return);
+        QTest::keyClick(edit, leave);
         QCoreApplication::processEvents();
     }
     static void click(QCheckBox *box) {
@@ -78,5 +81,7 @@ protected:
     QMdiArea *area = nullptr;
     core::RecordToolbar *toolbar = nullptr;
 };
+
+class WindowFixture : public WindowFixtureOver<PaymentsFixture> {};
 
 }  // namespace paytest

@@ -631,6 +631,45 @@ TEST_F(InvoiceSaveTest, LotHeldByAnotherUserRollsTheSaveBack) {
     EXPECT_TRUE(m.isNew && m.changed);
 }
 
+// A stock link another station holds while a confirmed, unposted invoice
+// is saved again or deleted: the engine refuses its removal, and the save
+// (after message 40) and the delete tell it in the lock wait's words, as
+// every document does; nothing is written and the invoice stays as it was.
+TEST_F(InvoiceSaveTest, AStockLinkHeldByAnotherStationIsToldAsEveryDocumentTellsIt) {
+    setClosedUntil("2024.12.31");
+    InvoiceModel m;
+    fill(m, 8, true);
+    answer({core::Answer::Yes});  // question 8: the date is right
+    ASSERT_TRUE(m.Uzrasyti()) << prompter_.texts().join('\n').toStdString();
+    const int number = m.header.FaktNr;
+    ASSERT_GT(count("pard4.db", db::Condition::eq("Faktnr", number)), 0);
+    const QStringList before = snapshot(dataFolder());
+    testsupport::HeldLocatedRow holder(dataFolder(), "pard4.db", {"Faktnr"}, {number});
+    ASSERT_TRUE(holder.found());
+
+    m.changed = true;
+    prompter_.asked.clear();
+    answer({core::Answer::Yes});  // question 8
+    EXPECT_FALSE(m.Uzrasyti());
+    const QStringList saveTexts = prompter_.texts();
+    ASSERT_GE(saveTexts.size(), 2);
+    EXPECT_EQ(saveTexts.mid(saveTexts.size() - 2),
+              (QStringList{QStringLiteral("Dokumento nepavyko išsaugoti. Bandykite dar kartą!"),
+                           QStringLiteral("Įrašas užblokuotas")}));
+    EXPECT_EQ(snapshot(dataFolder()), before);
+    EXPECT_TRUE(m.changed);
+
+    prompter_.asked.clear();
+    answer({core::Answer::Yes});  // question 3
+    EXPECT_FALSE(m.Pasalinti());
+    const QStringList deleteTexts = prompter_.texts();
+    ASSERT_FALSE(deleteTexts.isEmpty());
+    EXPECT_EQ(deleteTexts.last(), QStringLiteral("Įrašas užblokuotas"));
+    EXPECT_FALSE(deleteTexts.contains(QStringLiteral("Dokumento nepavyko išsaugoti. Bandykite dar kartą!")));
+    EXPECT_EQ(snapshot(dataFolder()), before);
+    holder.release();
+}
+
 }  // namespace
 
 // A posted invoice takes a new buyer department: its stored header gets the
