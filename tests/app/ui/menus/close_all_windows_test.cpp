@@ -1,90 +1,28 @@
 // "Langai" -> "Uždaryti visus langus" in the program's main window with its
 // modules' windows: an editor opened from a list and changed asks its
 // question under its own caption, the list's behind it or not.
-#include "app/modules/subsystem_modules.h"
+#include "program_window.h"
+
 #include "contracts/ui/contract_editor_window.h"
-#include "core/clock.h"
-#include "core/messages.h"
 #include "core/prompter.h"
-#include "core/session_state.h"
-#include "core/ui/asking_child.h"
 #include "core/ui/dialogs.h"
-#include "core/ui/frame_module.h"
-#include "core/ui/main_window.h"
 #include "core/ui/module_menus.h"
-#include "core/ui/ui_test_support.h"
-#include "core/widgets/modules_panel.h"
-#include "core/widgets/pick_list.h"
-#include "core/widgets/pickers.h"
-#include "core/widgets/modules_panel.h"
-#include "support/company_fixture.h"
 
 #include <QAbstractItemView>
 #include <QAction>
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
-#include <QToolButton>
-#include <QTemporaryDir>
-#include <QTimer>
-#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class CloseAllWindows : public testsupport::CompanyFixture {
-protected:
-    void SetUp() override {
-        CompanyFixture::SetUp();
-        ui_test::resetWindowLayer();
-        core::registerModule(std::make_unique<core::FrameModule>());
-        app::registerSubsystemModules();
-        core::startModules();
-        core::setClock(QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
-        main_ = std::make_unique<core::TPforma>();
-        // The database open already: the first activation chooses none.
-        core::session().dataFolder = dataFolder();
-        core::session().workFolder = work_.path();
-        core::session().pdbPath = pdbPath();
-        main_->resize(1280, 900);
-        main_->show();
-        main_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
-        // A modal window the test does not expect is closed and named.
-        watch_ = new QTimer(main_.get());
-        QObject::connect(watch_, &QTimer::timeout, main_.get(), [this] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (!modal || modal->objectName() == QLatin1String("PranDlg")) return;
-            modals_ << QString::fromLatin1(modal->metaObject()->className()) + QStringLiteral(" ") + modal->windowTitle();
-            modal->close();
-        });
-        watch_->start(50);
-        // As the program's start sets it.
-        core::messageHooks().activeWindowCaption = [this] { return core::askingChildCaption(main_->mdiArea()); };
-    }
-    void TearDown() override {
-        core::messageHooks().activeWindowCaption = nullptr;
-        main_.reset();
-        core::destroyPickListWindow();
-        core::destroyPickerWindows();
-        core::destroyModulePanel();
-        ui_test::clearWindowLayer();
-        core::setClock(QDateTime());
-        CompanyFixture::TearDown();
-    }
-
-    QTemporaryDir work_;
-    std::unique_ptr<core::TPforma> main_;
-    QTimer *watch_ = nullptr;
-    QStringList modals_;
-};
+class CloseAllWindows : public programwindow::ProgramWindow {};
 
 // A new sales contract from the list's "Naujas" (its key), its comment
 // typed: "Langai" -> "Uždaryti visus langus" (the menu opened by a click)
