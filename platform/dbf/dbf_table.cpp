@@ -34,7 +34,6 @@ QString headerProblem(const QByteArray &head, qint64 size, const QString &path) 
 // dBase one.
 QString writableProblem(const QString &path) {
     QFile f;
-    f.setFileName(path);
     const input::Refusal refusal = input::OpenPlainFile(f, path);
     if (refusal == input::Refusal::Missing || refusal == input::Refusal::NotAFile)
         return QStringLiteral("Nerastas failas: %1").arg(path);
