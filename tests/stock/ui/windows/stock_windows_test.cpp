@@ -641,109 +641,93 @@ protected:
     }
 };
 
-TEST_F(UnknownCodeTest, AMovementToADepartmentNoDictionaryHoldsIsNotStored) {
+// The movement of 6 of goods 10 from department 1 to 9, and the write-off of
+// 6 from department 9. The last case is mended to department 2 (the
+// movement) or 1 (the write-off) and confirmed: B2 gives 6 x 2.40 = 14.40.
+TEST_F(UnknownCodeTest, AStockDocumentOfADepartmentNoDictionaryHoldsIsNotStored) {
+    struct Side {
+        const char *window, *title;
+        QLineEdit *(*department)(stock::StockDocumentWindow *);  // the one typed wrong
+        QLineEdit *(*other)(stock::StockDocumentWindow *);       // clicked to leave it
+        stock::BufferGridView *(*grid)(stock::StockDocumentWindow *);
+        const char *header, *lines;
+        const char *mended;
+        QStringList stored;  // the header stored once mended: number, department(s), mark
+        QStringList storedFields;
+        QStringList received;  // the lots of department 2 then
+    };
+    const Side sides[] = {
+        {"TVidinis", "Atsargų judėjimas - naujas",
+         [](stock::StockDocumentWindow *w) { return static_cast<stock::TVidinis *>(w)->Edit4; },
+         [](stock::StockDocumentWindow *w) { return static_cast<stock::TVidinis *>(w)->Edit5; },
+         [](stock::StockDocumentWindow *w) { return static_cast<stock::TVidinis *>(w)->Grids[0]; }, ddf::Pvid1::table_,
+         ddf::pvid2::table_, "2", {"5 1 2 T"}, {"Nr", "Siuntejas", "Gavejas", "Tpoz"}, {"10 6"}},
+        {"TNurasymas", "Atsargų nurašymas - naujas",
+         [](stock::StockDocumentWindow *w) { return static_cast<stock::TNurasymas *>(w)->Edit7; },
+         [](stock::StockDocumentWindow *w) { return static_cast<stock::TNurasymas *>(w)->Edit9; },
+         [](stock::StockDocumentWindow *w) { return static_cast<stock::TNurasymas *>(w)->Grid; }, ddf::Atsnur1::table_,
+         ddf::atsnur2::table_, "1", {"5 1 T"}, {"Nr", "Pkodas", "Tpoz"}, {}},
+    };
     putPurchasedLot();
     const QString message = QStringLiteral("Kodo 9 nėra žodynuose!");
-    for (const UnknownCodeCase &c : kUnknownCodeCases) {
-        SCOPED_TRACE(c.name);
-        prompter_.asked.clear();
-        auto *w = open<stock::TVidinis>("TVidinis", 1, true);
-        ASSERT_NE(w, nullptr);
-        typeAndEnter(w->Edit1, QStringLiteral("5"));
-        typeAndEnter(w->Edit2, QStringLiteral("2024.03.05"));
-        typeAndEnter(w->Edit3, QStringLiteral("1"));
-        stock::BufferGridView *g = w->Grids[0];
-        g->setFocus();
-        QTest::keyClick(g, Qt::Key_Return);
-        typeInCell(g, QStringLiteral("10"));
-        QTest::keyClick(g, Qt::Key_Return);
-        typeInCell(g, QStringLiteral("6"));
-        int told = typeAndLeave(w->Edit4, QStringLiteral("9"), c.leave, w->Edit5);
-        EXPECT_EQ(QApplication::focusWidget(), w->Edit4) << "a code not found keeps the focus";
-        if (c.confirm) {
-            clickBox(w->Box1);  // leaves the department again
-            ++told;
-            EXPECT_TRUE(w->Box1->isChecked());
-        }
-        EXPECT_EQ(prompter_.texts(), QStringList(told, message));
-        pressToolbar(core::ActionGerai);
-        EXPECT_EQ(prompter_.texts(), QStringList(told + 1, message)) << "the save says it again";
-        EXPECT_EQ(QApplication::focusWidget(), w->Edit4);
-        EXPECT_EQ(w->windowTitle(), QStringLiteral("Atsargų judėjimas - naujas"));
-        EXPECT_EQ(w->model().lineCount(), 1) << "the line typed stays";
-        EXPECT_EQ(count(ddf::Pvid1::table_), 0);
-        EXPECT_EQ(count(ddf::pvid2::table_), 0);
-        EXPECT_EQ(lotsOfDepartment(9), QStringList());
-        EXPECT_EQ(lot("B2"), (LotState{0, 0, false}));
-        if (&c != &kUnknownCodeCases[std::size(kUnknownCodeCases) - 1]) {
-            w->Nutr();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            continue;
-        }
-        {
+    for (const Side &side : sides) {
+        for (const UnknownCodeCase &c : kUnknownCodeCases) {
+            SCOPED_TRACE(std::string(side.window) + ", " + c.name);
+            prompter_.asked.clear();
+            auto *w = open<stock::StockDocumentWindow>(side.window, 1, true);
+            ASSERT_NE(w, nullptr);
+            QLineEdit *department = side.department(w);
+            typeAndEnter(w->Edit1, QStringLiteral("5"));
+            typeAndEnter(w->Edit2, QStringLiteral("2024.03.05"));
+            // The movement sends from 1; the write-off's lines take 1's lots first.
+            typeAndEnter(side.window == QLatin1String("TVidinis") ? static_cast<stock::TVidinis *>(w)->Edit3 : department,
+                         QStringLiteral("1"));
+            stock::BufferGridView *g = side.grid(w);
+            g->setFocus();
+            QTest::keyClick(g, Qt::Key_Return);
+            typeInCell(g, QStringLiteral("10"));
+            QTest::keyClick(g, Qt::Key_Return);
+            typeInCell(g, QStringLiteral("6"));
+            int told = typeAndLeave(department, QStringLiteral("9"), c.leave, side.other(w));
+            EXPECT_EQ(QApplication::focusWidget(), department) << "a code not found keeps the focus";
+            if (c.confirm) {
+                clickBox(w->Box1);  // leaves the department again
+                ++told;
+                EXPECT_TRUE(w->Box1->isChecked());
+            }
+            EXPECT_EQ(prompter_.texts(), QStringList(told, message));
+            pressToolbar(core::ActionGerai);
+            EXPECT_EQ(prompter_.texts(), QStringList(told + 1, message)) << "the save says it again";
+            EXPECT_EQ(QApplication::focusWidget(), department);
+            EXPECT_EQ(w->windowTitle(), QString::fromUtf8(side.title));
+            EXPECT_EQ(g->buffer()->rowCount(), 1) << "the line typed stays";
+            EXPECT_EQ(count(side.header), 0);
+            EXPECT_EQ(count(side.lines), 0);
+            EXPECT_EQ(lotsOfDepartment(9), QStringList());
+            EXPECT_EQ(lot("B2"), (LotState{0, 0, false}));
+            if (&c != &kUnknownCodeCases[std::size(kUnknownCodeCases) - 1]) {
+                w->Nutr();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                continue;
+            }
             // The box unticked, the department mended: the save goes through.
             clickBox(w->Box1);
-            typeAndLeave(w->Edit4, QStringLiteral("2"), Leave::ByTab, nullptr);
+            typeAndLeave(department, QString::fromLatin1(side.mended), Leave::ByTab, nullptr);
             clickBox(w->Box1);
             pressToolbar(core::ActionGerai);
             EXPECT_EQ(prompter_.texts().size(), told + 1);
-            EXPECT_EQ(rows(ddf::Pvid1::table_, {"Nr", "Siuntejas", "Gavejas", "Tpoz"}), QStringList{"5 1 2 T"});
-            EXPECT_EQ(lotsOfDepartment(2), QStringList{"10 6"});
+            EXPECT_EQ(rows(side.header, side.storedFields), side.stored);
             EXPECT_EQ(lot("B2"), (LotState{6, 14.40, false}));
-        }
-    }
-    testsupport::ExpectRecalculationsChangeNothing(dataFolder());
-}
-
-// The write-off of 6 of goods 10 from department 9, no department's code.
-// The last case is mended to department 1 and confirmed: B2 gives 6 x 2.40 =
-// 14.40.
-TEST_F(UnknownCodeTest, AWriteOffFromADepartmentNoDictionaryHoldsIsNotStored) {
-    putPurchasedLot();
-    const QString message = QStringLiteral("Kodo 9 nėra žodynuose!");
-    for (const UnknownCodeCase &c : kUnknownCodeCases) {
-        SCOPED_TRACE(c.name);
-        prompter_.asked.clear();
-        auto *w = open<stock::TNurasymas>("TNurasymas", 1, true);
-        ASSERT_NE(w, nullptr);
-        typeAndEnter(w->Edit1, QStringLiteral("7"));
-        typeAndEnter(w->Edit2, QStringLiteral("2024.03.05"));
-        typeAndEnter(w->Edit7, QStringLiteral("1"));
-        w->Grid->setFocus();
-        QTest::keyClick(w->Grid, Qt::Key_Return);
-        typeInCell(w->Grid, QStringLiteral("10"));
-        QTest::keyClick(w->Grid, Qt::Key_Return);
-        typeInCell(w->Grid, QStringLiteral("6"));
-        int told = typeAndLeave(w->Edit7, QStringLiteral("9"), c.leave, w->Edit9);
-        EXPECT_EQ(QApplication::focusWidget(), w->Edit7) << "a code not found keeps the focus";
-        if (c.confirm) {
-            clickBox(w->Box1);
-            ++told;
-            EXPECT_TRUE(w->Box1->isChecked());
-        }
-        EXPECT_EQ(prompter_.texts(), QStringList(told, message));
-        pressToolbar(core::ActionGerai);
-        EXPECT_EQ(prompter_.texts(), QStringList(told + 1, message)) << "the save says it again";
-        EXPECT_EQ(QApplication::focusWidget(), w->Edit7);
-        EXPECT_EQ(w->windowTitle(), QStringLiteral("Atsargų nurašymas - naujas"));
-        EXPECT_EQ(w->model().lineCount(), 1);
-        EXPECT_EQ(count(ddf::Atsnur1::table_), 0);
-        EXPECT_EQ(count(ddf::atsnur2::table_), 0);
-        EXPECT_EQ(lot("B2"), (LotState{0, 0, false}));
-        if (&c != &kUnknownCodeCases[std::size(kUnknownCodeCases) - 1]) {
+            EXPECT_EQ(lotsOfDepartment(2), side.received);
             w->Nutr();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            continue;
+            testsupport::ExpectRecalculationsChangeNothing(dataFolder());
+            // B2 whole again for the other side.
+            TearDown();
+            SetUp();
+            putPurchasedLot();
         }
-        clickBox(w->Box1);
-        typeAndLeave(w->Edit7, QStringLiteral("1"), Leave::ByTab, nullptr);
-        clickBox(w->Box1);
-        pressToolbar(core::ActionGerai);
-        EXPECT_EQ(prompter_.texts().size(), told + 1);
-        EXPECT_EQ(rows(ddf::Atsnur1::table_, {"Nr", "Pkodas", "Tpoz"}), QStringList{"7 1 T"});
-        EXPECT_EQ(lot("B2"), (LotState{6, 14.40, false}));
     }
-    testsupport::ExpectRecalculationsChangeNothing(dataFolder());
 }
 
 // A code found when its field was left but gone by "Gerai" (another
