@@ -26,7 +26,8 @@ namespace fixedassets {
 TfrmITParams::TfrmITParams(const QString &pdbPath, QWidget *parent) : QWidget(parent), pdbPath_(pdbPath) {
     setObjectName(QStringLiteral("frmITParams"));
     setWindowTitle(QStringLiteral("IT modulio parametrai"));
-    auto *layout = new QVBoxLayout(this);
+    // Taller than a 768 pixels high screen's work area: the page scrolls.
+    auto *layout = new QVBoxLayout(core::addScrolledPage(this));
     const auto row = [this](QGridLayout *g, int r, const QString &caption, QWidget *w, const QString &note = {}) {
         g->addWidget(new QLabel(caption, this), r, 0);
         g->addWidget(w, r, 1);

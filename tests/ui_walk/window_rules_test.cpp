@@ -642,6 +642,9 @@ TEST_F(WindowRules, HeadingsAreWordsNotFieldNames) {
             }
             if (b->width() < need)
                 found << cls + QStringLiteral(": button \"") + text + QStringLiteral("\" cut (%1 of %2)").arg(b->width()).arg(need);
+            // Nor squeezed below its line.
+            if (b->height() < b->fontMetrics().height())
+                found << cls + QStringLiteral(": button \"") + text + QStringLiteral("\" cut to %1 high").arg(b->height());
         }
         for (QLabel *l : w->findChildren<QLabel *>()) {
             const QString text = l->text();
@@ -649,6 +652,8 @@ TEST_F(WindowRules, HeadingsAreWordsNotFieldNames) {
             const int need = l->sizeHint().width();
             if (l->width() < need)
                 found << cls + QStringLiteral(": label \"") + text + QStringLiteral("\" cut (%1 of %2)").arg(l->width()).arg(need);
+            if (l->height() < l->fontMetrics().height())
+                found << cls + QStringLiteral(": label \"") + text + QStringLiteral("\" cut to %1 high").arg(l->height());
         }
         for (QAbstractItemView *v : w->findChildren<QAbstractItemView *>()) {
             const QAbstractItemModel *m = v->model();
