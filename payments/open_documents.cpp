@@ -71,13 +71,9 @@ public:
             if (type == QLatin1String("K")) continue;
             const bool inCurrency = in_.currency != 0;
             double debt = 0, base = 0;
-            if (type == QLatin1String("G")) {
-                debt = inCurrency ? -(doc.Vsuma + doc.Vapsuma) : -(doc.Suma + doc.ASuma);
-                base = -(doc.Suma + doc.ASuma);
-            } else {
-                debt = inCurrency ? doc.Vsuma - doc.Vapsuma : doc.Suma - doc.ASuma;
-                base = doc.Suma - doc.ASuma;
-            }
+            const bool isReturn = type == QLatin1String("G");
+            base = salesDocumentOpen(doc.Suma, doc.ASuma, isReturn);
+            debt = inCurrency ? salesDocumentOpen(doc.Vsuma, doc.Vapsuma, isReturn) : base;
             if (std::fabs(debt) < 0.009) continue;
             if (!interestShown && !in_.advance && in_.interest && doc.Sutartis != 0) {
                 const double rate = in_.interest->dailyRate(doc.Sutartis);

@@ -6,12 +6,14 @@
 #include "ledger/operation_delete.h"
 #include "support/recalc_check.h"
 #include "support/table_rows.h"
+#include "platform/db/folder.h"
 #include "platform/ini/ini_file.h"
 #include "purchases/returns/return_model.h"
 #include "purchases/returns/return_save.h"
 #include "purchases/undo_steps.h"
 #include "sales/returns/return_invoice_picker.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -676,6 +678,65 @@ TEST_F(PurchaseReturnTest, AFifoRowAtNoSumAsksBeforeItIsSaved) {
     EXPECT_TRUE(answers_.texts().isEmpty()) << answers_.texts().join(u'\n').toStdString();
     EXPECT_EQ(ledgerNet(r.bookNumber),
               (QMap<QString, double>{{"4430", 0.05}, {"2441", -0.01}, {"2040", -8.00}, {"6010", 7.96}}));
+}
+
+// The save stores the return under a term the dictionary holds as a return,
+// so that every reader takes it as one: the first term of type "G" in key
+// order; with none, the term "G" it adds; a term "G" of another type
+// refuses the save, nothing written. Taken inside the save: a term typed
+// while the window is open counts.
+TEST_F(PurchaseReturnTest, AReturnIsStoredUnderATermTheDictionaryHoldsAsAReturn) {
+    const QString refusal = QStringLiteral("Mokėjimo terminų žodyne nėra grąžinimo termino (tipas „G“), o kodas „G“ "
+                                           "skirtas kitam terminui. Įveskite grąžinimo terminą ir išsaugokite dar kartą.");
+    struct Case {
+        const char *name;
+        QList<testsupport::FieldValues> terms;
+        const char *stored;  // none: refused
+        QStringList after;   // "Kodas|Pavad|Tipas"
+    } cases[] = {
+        {"no term", {}, "G", {"G|Grąžinimas|G"}},
+        {"a return term of another code", {{{"Kodas", "GR"}, {"Tipas", "G"}}}, "GR", {"GR||G"}},
+        {"two return terms", {{{"Kodas", "GR"}, {"Tipas", "G"}}, {{"Kodas", "GA"}, {"Tipas", "g"}}}, "GA",
+         {"GA||g", "GR||G"}},
+        {"G of another type", {{{"Kodas", "G"}, {"Tipas", "N"}}}, nullptr, {"G||N"}},
+    };
+    const auto terms = [&] {
+        QStringList out = testsupport::FieldTexts(dataFolder(), "Mter.db", {"Kodas", "Pavad", "Tipas"});
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        db::Folder::emptyTable(dataFolder(), "Mter.db");
+        for (const testsupport::FieldValues &t : c.terms) addRow("Mter.db", t);
+        PurchaseReturnModel r(dataFolder(), work_.path(), pdbPath());
+        ASSERT_NO_FATAL_FAILURE(startReturn(r, ReturnMode::Fifo));
+        ASSERT_NO_FATAL_FAILURE(typeFifoRow(r, 10, 2.00, 1));
+        r.ClickConfirm(true);
+        const QStringList before = tables();
+        answers_.met.clear();
+        if (!c.stored) {
+            EXPECT_FALSE(r.SaveReturn(answers_.answering()));
+            EXPECT_EQ(answers_.texts(), QStringList{refusal});
+            EXPECT_EQ(tables(), before);
+            EXPECT_TRUE(r.isNew);
+        } else {
+            ASSERT_TRUE(r.SaveReturn(answers_.answering())) << answers_.texts().join(u'\n').toStdString();
+            EXPECT_EQ(text("pirkim1.db", eq("FaktNr", r.number), "MTerm"), QString::fromUtf8(c.stored));
+            EXPECT_EQ(text("pirknyg1.db", eq("FaktNr", r.bookNumber), "MTerm"), QString::fromUtf8(c.stored));
+        }
+        EXPECT_EQ(terms(), c.after);
+    }
+
+    // A term typed while the window is open is the one stored.
+    db::Folder::emptyTable(dataFolder(), "Mter.db");
+    PurchaseReturnModel r(dataFolder(), work_.path(), pdbPath());
+    ASSERT_NO_FATAL_FAILURE(startReturn(r, ReturnMode::Fifo));
+    ASSERT_NO_FATAL_FAILURE(typeFifoRow(r, 10, 2.00, 1));
+    addRow("Mter.db", {{"Kodas", "GR"}, {"Tipas", "G"}});
+    ASSERT_TRUE(r.SaveReturn(answers_.answering())) << answers_.texts().join(u'\n').toStdString();
+    EXPECT_EQ(text("pirkim1.db", eq("FaktNr", r.number), "MTerm"), QStringLiteral("GR"));
+    EXPECT_EQ(terms(), QStringList{"GR||G"});
 }
 
 // A book number held by an unconfirmed row is passed over.
