@@ -357,14 +357,12 @@ void DistributeAmount(QList<PaidRow> &rows, double amount, double stopBelow) {
         r.MokSuma = money(r.MokSuma + back);
         rest -= back;
     }
+    // No debt to take it (credits only): it stays on no row, as with nothing listed.
     for (qsizetype i = rows.size() - 1; i >= 0 && rest > 0.001; --i) {
         if (rows[i].Skola <= 0) continue;
         rows[i].MokSuma = money(rows[i].MokSuma + rest);
         rest = 0;
     }
-    // No debt to take it: the overpayment stays on the last document, as
-    // any overpayment does, and the amount is kept.
-    if (rest > 0.001 && !rows.isEmpty()) rows.last().MokSuma = money(rows.last().MokSuma + rest);
 }
 
 }  // namespace payments

@@ -162,25 +162,22 @@ INSTANTIATE_TEST_SUITE_P(Payments, PaymentAfterAReturnByInvoiceTest, testing::Bo
 
 
 // A supplier whose open documents are credits only: A-15 (96.80) paid whole
-// first, then returns of its goods. An amount typed is kept: what no debt
-// can take stays on the last row, an overpayment of that document, as any
-// overpayment stays on the last document, and the return's credit grows by
-// what was paid. One return GR-1 (-30.25), 100.00 typed: set off whole in
-// the walk (rest 130.25), taken back (rest 100.00), 100.00 on GR-1, which
-// is then open by -30.25 - 100.00 = -130.25. Two returns, GR-2 of 2 x 5.00
-// + 21 % = 12.10 the later: both taken back, 100.00 on GR-2 (open -112.10).
+// first, then returns of its goods. Credits only are nothing to pay: an
+// amount typed stays on no row (a return is never paid) and the save is
+// refused as with nothing open, nothing stored, the amount kept for the
+// user; the credits stay open as they were. One return GR-1 (-30.25), or
+// two, GR-2 of 2 x 5.00 + 21 % = 12.10 the later; 100.00 typed.
 struct CreditsOnlyCase {
     const char *name;
     bool secondReturn;
-    QStringList rows;      // "number:Skola:Mok.suma" in list order
-    QStringList opened;    // the book after the save
-    QStringList relisted;  // what the next payment lists
+    QStringList rows;    // "number:Skola:Mok.suma" in list order
+    QStringList opened;  // the book after the refused save
 };
 
 class PaymentOverCreditsOnlyTest : public SupplierWithReturnFixture,
                                    public testing::WithParamInterface<std::tuple<CreditsOnlyCase, bool>> {};
 
-TEST_P(PaymentOverCreditsOnlyTest, TheAmountTypedIsKeptOnTheLastDocument) {
+TEST_P(PaymentOverCreditsOnlyTest, TheAmountTypedIsRefusedAsNothingToPay) {
     const auto &[c, split] = GetParam();
     ASSERT_NO_FATAL_FAILURE(creditsOnly(split));
     if (c.secondReturn) ASSERT_NO_FATAL_FAILURE(fifoReturn(QStringLiteral("2024.03.06"), QStringLiteral("GR-2"), 2));
@@ -190,15 +187,25 @@ TEST_P(PaymentOverCreditsOnlyTest, TheAmountTypedIsKeptOnTheLastDocument) {
     EXPECT_TRUE(m.Edit10Exit(QStringLiteral("100.00")));
     EXPECT_EQ(rows(m), c.rows);
     EXPECT_DOUBLE_EQ(m.amount, 100.00);
-    ASSERT_NO_FATAL_FAILURE(saveAndListAgain(m, split, c.opened, c.relisted));
-    EXPECT_DOUBLE_EQ(testsupport::FindRow(dataFolder(), QStringLiteral("mok1.db"), {2})->number(QStringLiteral("Suma")),
-                     100.00);
+    m.Box2Click(true);
+    m.Box1Click(true);
+    const qint64 payments = testsupport::RowCount(dataFolder(), QStringLiteral("mok1.db"));
+    answers_.met.clear();
+    EXPECT_FALSE(m.Uzrasyti(answers_.answering()));
+    EXPECT_EQ(answers_.texts(), QStringList{QStringLiteral("Nėra ką mokėti: suma nepriskirta jokiam dokumentui. "
+                                                           "Pažymėkite „Avansinis mokėjimas“ arba įveskite mokėjimą "
+                                                           "pagal kodą.")});
+    EXPECT_EQ(testsupport::RowCount(dataFolder(), QStringLiteral("mok1.db")), payments);
+    EXPECT_EQ(testsupport::RowCount(dataFolder(), QStringLiteral("mok2.db"), db::Condition::eq("Mnum", m.number)), 0);
+    EXPECT_EQ(opened(), c.opened);
+    EXPECT_DOUBLE_EQ(m.amount, 100.00);
+    EXPECT_TRUE(m.modified);
+    testsupport::ExpectRecalculationsChangeNothing(dataFolder(), work_.path());
 }
 
 const CreditsOnlyCase kCreditsOnlyCases[] = {
-    {"OneReturn", false, {"GR-1:-30.25:100.00"}, {"A-15:0.00:A", "GR-1:-130.25:"}, {"GR-1:-130.25:0.00"}},
-    {"TwoReturns", true, {"GR-1:-30.25:0.00", "GR-2:-12.10:100.00"},
-     {"A-15:0.00:A", "GR-1:-30.25:", "GR-2:-112.10:"}, {"GR-1:-30.25:0.00", "GR-2:-112.10:0.00"}},
+    {"OneReturn", false, {"GR-1:-30.25:0.00"}, {"A-15:0.00:A", "GR-1:-30.25:"}},
+    {"TwoReturns", true, {"GR-1:-30.25:0.00", "GR-2:-12.10:0.00"}, {"A-15:0.00:A", "GR-1:-30.25:", "GR-2:-12.10:"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Payments, PaymentOverCreditsOnlyTest,
