@@ -388,21 +388,42 @@ TEST_F(PurchaseReturnTest, AFailureBeforeTheCommitLeavesEverything) {
     EXPECT_EQ(lot(16), (LotState{2, 4.80, false}));
 }
 
-// A number already in pirkim1 gives message 4 and the last number + 1.
-TEST_F(PurchaseReturnTest, ANumberTakenProposesTheLastPurchaseNumberPlusOne) {
-    setCounter(14);
+// The number proposed is the first the number check takes, from the
+// sales-invoice counter's next on: with purchases 15 and 16 stored and the
+// counter at 14, 17 by invoice; by FIFO, the counter at 14 again, 18 (the
+// return 17 passed over too); "Gerai" saves each at once. A number typed
+// that is taken gives message 4 and the last number + 1.
+TEST_F(PurchaseReturnTest, TheNumberProposedIsTheFirstTheCheckTakes) {
+    secondLot();
+    for (const auto &[mode, proposed] : {std::pair{ReturnMode::ByInvoice, 17}, std::pair{ReturnMode::Fifo, 18}}) {
+        SCOPED_TRACE(proposed);
+        setCounter(14);
+        PurchaseReturnModel r(dataFolder(), work_.path(), pdbPath());
+        ASSERT_NO_FATAL_FAILURE(startReturn(r, mode));
+        EXPECT_EQ(r.number, proposed);
+        EXPECT_EQ(r.numberText, QString::number(proposed));
+        if (mode == ReturnMode::ByInvoice) r.SetReturnedQuantity(r.lines().first().Nr, 1);
+        else ASSERT_NO_FATAL_FAILURE(typeFifoRow(r, 10, 2.00, 1));
+        answers_.met.clear();
+        ASSERT_TRUE(r.SaveReturn(answers_.answering())) << answers_.texts().join(u'\n').toStdString();
+        EXPECT_EQ(answers_.texts(), QStringList());
+        EXPECT_EQ(r.number, proposed);
+        EXPECT_EQ(counter(), proposed);
+    }
+
     PurchaseReturnModel r(dataFolder(), work_.path(), pdbPath());
     ASSERT_NO_FATAL_FAILURE(startReturn(r, ReturnMode::ByInvoice));
-    EXPECT_EQ(r.number, 15);
+    EXPECT_EQ(r.number, 19);
+    r.numberText = QStringLiteral("15");
     r.SetReturnedQuantity(r.lines().first().Nr, 1);
     const QStringList before = tables();
     EXPECT_FALSE(r.SaveReturn(answers_.answering()));
     EXPECT_TRUE(answers_.texts().contains("Numeris  15  jau yra!")) << answers_.texts().join(u'\n').toStdString();
-    EXPECT_EQ(r.numberText, "16");
+    EXPECT_EQ(r.numberText, "19");
     EXPECT_EQ(tables(), before);
     ASSERT_TRUE(r.SaveReturn(answers_.answering())) << answers_.texts().join(u'\n').toStdString();
-    EXPECT_EQ(r.number, 16);
-    EXPECT_EQ(counter(), 16);
+    EXPECT_EQ(r.number, 19);
+    EXPECT_EQ(counter(), 19);
 }
 
 // More than the lot holds: by invoice message 31 in the grid and the save's
