@@ -246,6 +246,8 @@ void WriteReturnHeader(db::Table &h, const OpenReturn &m, int partner, const QSt
     h.field(BuhPoz).setAsBoolean(post);
 }
 
+QString ReturnGoodsText(int goods) { return QStringLiteral("Prekė: ") + QString::number(goods); }
+
 std::optional<int> ConfirmedReturnField(const QString &folder, const char *table, int number, const char *field) {
     db::Table h(folder, L1(table));
     h.open(db::OpenMode::ReadOnly);

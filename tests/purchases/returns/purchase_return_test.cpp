@@ -447,7 +447,7 @@ TEST_F(PurchaseReturnTest, MoreThanTheLotsHoldIsRefusedAndNothingWritten) {
     answers_.met.clear();
     EXPECT_FALSE(r.SaveReturn(answers_.answering()));
     // The reason alone, no "try again" before it.
-    EXPECT_EQ(answers_.texts(), QStringList{"Negalima grąžinti,prekės jau nurašytos. Prekė:10"});
+    EXPECT_EQ(answers_.texts(), QStringList{"Negalima grąžinti, prekės jau nurašytos. Prekė: 10"});
     EXPECT_EQ(tables(), before);
 
     PurchaseReturnModel fifo(dataFolder(), work_.path(), pdbPath());
@@ -459,7 +459,7 @@ TEST_F(PurchaseReturnTest, MoreThanTheLotsHoldIsRefusedAndNothingWritten) {
     fifo.ClickConfirm(true);
     answers_.met.clear();
     EXPECT_FALSE(fifo.SaveReturn(answers_.answering()));
-    EXPECT_EQ(answers_.texts(), QStringList{"Negalima grąžinti,prekės jau nurašytos. Prekė:10"});
+    EXPECT_EQ(answers_.texts(), QStringList{"Negalima grąžinti, prekės jau nurašytos. Prekė: 10"});
     EXPECT_EQ(tables(), before);
     EXPECT_TRUE(fifo.confirmed);
 }
@@ -475,7 +475,7 @@ TEST_F(PurchaseReturnTest, FifoTakesNoLaterLotAndBooksThePriceDifference) {
     early.ClickConfirm(true);
     const QStringList before = tables();
     EXPECT_FALSE(early.SaveReturn(answers_.answering()));
-    EXPECT_TRUE(answers_.texts().contains("Negalima grąžinti,prekės jau nurašytos. Prekė:10"))
+    EXPECT_TRUE(answers_.texts().contains("Negalima grąžinti, prekės jau nurašytos. Prekė: 10"))
         << answers_.texts().join(u'\n').toStdString();
     EXPECT_EQ(tables(), before);
 
@@ -651,11 +651,11 @@ TEST_F(PurchaseReturnTest, AStoppedSaveKeepsTheReturnConfirmed) {
 }
 
 // By FIFO a goods row at a sum of 0.00 (no price typed, 0, or 0.001 x 4)
-// asks before the save: "Ne" writes nothing and keeps the box; "Taip"
+// asks before the save, "Ne" its default: "Ne" writes nothing and keeps the box; "Taip"
 // takes 4 at 2.00 from the lot and books the 8.00 on the price-difference
 // account, nothing owed back. A row of 0.04 is not asked about.
 TEST_F(PurchaseReturnTest, AFifoRowAtNoSumAsksBeforeItIsSaved) {
-    const QString asked = QStringLiteral("Prekės kaina lygi nuliui. Grąžinti nemokamai? Prekė:10");
+    const QString asked = QStringLiteral("Prekės kaina lygi nuliui. Grąžinti nemokamai? Prekė: 10");
     struct Case {
         const char *what;
         std::optional<double> price;
@@ -672,6 +672,8 @@ TEST_F(PurchaseReturnTest, AFifoRowAtNoSumAsksBeforeItIsSaved) {
         answers_.answers = {core::Answer::No};
         EXPECT_FALSE(r.SaveReturn(answers_.answering()));
         EXPECT_EQ(answers_.texts(), QStringList{asked});
+        // Its window's default button is "Ne": Enter gives nothing away.
+        EXPECT_EQ(answers_.met.first().enterAnswer, core::Answer::No);
         EXPECT_EQ(tables(), before);
         EXPECT_TRUE(r.confirmed);
 
