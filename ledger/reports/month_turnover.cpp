@@ -304,7 +304,7 @@ public:
     int code(const RowValues &row, int column, int which) {
         const QByteArrayView b = row.utf8(column);
         if (b.isNull())
-            return row.null(column) ? 0 : monthIntOf(row.value(column));
+            return row.null(column) ? 0 : otherCode(row, column);
         return rawCodes_[which].get(view(b), [&] { return monthIntOf(QString::fromUtf8(b)); });
     }
 
@@ -356,10 +356,11 @@ private:
 
     // Stored texts as they came, each value made once and looked up
     // without a copy: the text read last first (the next line often
-    // repeats it), then a text of up to 15 bytes by its bytes packed into
-    // two words, hashed and compared as integers in one open table (account
-    // codes, dates and codes all are), a longer one by its bytes. A table
-    // stops growing at kCachedTexts (texts of every line could all differ).
+    // repeats it), then a text of up to 15 bytes (account codes, dates and
+    // codes all are) by its bytes packed into two words, hashed and compared
+    // as integers in one open table, its first place looked at in line; a
+    // longer one by its bytes. A table stops growing at kCachedTexts (texts
+    // of every line could all differ).
     static constexpr size_t kCachedTexts = 100000;
     static constexpr qsizetype kShortText = 16;  // bytes a TextCache packs
     template <class V>
@@ -373,20 +374,28 @@ private:
             const Packed p = pack(key);
             if (p == last_)
                 return lastValue_;
-            size_t i = p.hash() & (slots_.size() - 1);
+            last_ = p;
+            const size_t i = p.hash() & (slots_.size() - 1);
+            if (slots_[i].key == p)
+                return lastValue_ = slots_[i].value;
+            return lastValue_ = find(p, i, make);
+        }
+
+    private:
+        struct Packed;
+        template <class Make>
+        [[gnu::noinline]] V find(const Packed &p, size_t i, Make make) {
             for (; slots_[i].key.hi != 0; i = (i + 1) & (slots_.size() - 1))
                 if (slots_[i].key == p)
-                    return remember(p, slots_[i].value);
+                    return slots_[i].value;
             const V v = make();
             if (count_ < kCachedTexts) {
                 slots_[i] = {p, v};
                 if (++count_ * 2 > slots_.size())
                     grow();
             }
-            return remember(p, v);
+            return v;
         }
-
-    private:
         // The bytes, then their count + 1 in the highest byte: never zero.
         struct Packed {
             quint64 lo = 0, hi = 0;
@@ -423,11 +432,6 @@ private:
             }
             p.hi |= quint64(n + 1) << 56;
             return p;
-        }
-        V remember(const Packed &p, V v) {
-            last_ = p;
-            lastValue_ = v;
-            return v;
         }
         void grow() {
             std::vector<Slot> old(slots_.size() * 2);
@@ -484,7 +488,9 @@ private:
         const int n = text.trimmed().toInt(&ok);
         return ok ? n : 0;
     }
-    static int monthIntOf(const QVariant &v) { return monthIntOf(v.toString()); }
+    [[gnu::noinline]] static int otherCode(const RowValues &row, int column) {
+        return monthIntOf(row.value(column).toString());
+    }
     LineDate dateOf(const QString &date, const QString &lastDate) { return {month(date.left(7)), date <= lastDate}; }
     static std::vector<int> ranks(const std::vector<QString> &texts) {
         std::vector<int> byText(texts.size()), rank(texts.size());
@@ -622,12 +628,24 @@ public:
         const Dims d{l.month, l.department, l.project, l.object};
         if (d == last_)
             return lastRow_;
-        const auto [it, added] = rowOfDims_.emplace(d, dims_.size());
-        if (added)
-            dims_.push_back(d);
         last_ = d;
-        lastRow_ = it->second;
-        return lastRow_;
+        size_t i = d.hash() & (rowOfDims_.size() - 1);
+        for (; rowOfDims_[i] != 0; i = (i + 1) & (rowOfDims_.size() - 1))
+            if (dims_[rowOfDims_[i] - 1] == d)
+                return lastRow_ = rowOfDims_[i] - 1;
+        dims_.push_back(d);
+        rowOfDims_[i] = dims_.size();
+        if (dims_.size() * 2 > rowOfDims_.size()) {
+            std::vector<size_t> rows(rowOfDims_.size() * 2);
+            for (size_t row = 0; row < dims_.size(); ++row) {
+                size_t k = dims_[row].hash() & (rows.size() - 1);
+                while (rows[k] != 0)
+                    k = (k + 1) & (rows.size() - 1);
+                rows[k] = row + 1;
+            }
+            rowOfDims_.swap(rows);
+        }
+        return lastRow_ = dims_.size() - 1;
     }
     // Asks the processor for the sums of the account and the line's
     // dimensions, which a record of the line adds to later: the array is
@@ -670,12 +688,10 @@ private:
     struct Dims {
         int month = -1, department = 0, project = 0, object = 0;
         bool operator==(const Dims &) const = default;
-    };
-    struct DimsHash {
-        size_t operator()(const Dims &d) const {
-            const quint64 h = ((quint64(quint32(d.month)) << 32) | quint32(d.department)) * 0x9E3779B97F4A7C15ull ^
-                              ((quint64(quint32(d.project)) << 32) | quint32(d.object));
-            return size_t(h * 0xff51afd7ed558ccdull >> 16);
+        size_t hash() const {
+            quint64 h = ((quint64(quint32(month)) << 32) | quint32(department)) * 0x9E3779B97F4A7C15ull;
+            h ^= (((quint64(quint32(project)) << 32) | quint32(object)) + (h >> 29)) * 0xff51afd7ed558ccdull;
+            return size_t(h ^ (h >> 32));
         }
     };
     bool grow(size_t account, size_t row) {
@@ -702,16 +718,17 @@ private:
     std::vector<MonthSums> cells_ = std::vector<MonthSums>(64 * 16);
     std::vector<char> used_ = std::vector<char>(64 * 16);
     size_t count_ = 0;
-    std::vector<Dims> dims_;
-    std::unordered_map<Dims, size_t, DimsHash> rowOfDims_;
+    std::vector<Dims> dims_;  // by number
+    std::vector<size_t> rowOfDims_ = std::vector<size_t>(64);  // an open table of numbers + 1, 0 empty
     Dims last_;
     size_t lastRow_ = 0;
 };
 
-// Sums the pairs and writes them into the pair table once, in key order.
-// Each key's sum takes its records in the order they come. A very large set
-// of keys is added into the table in batches instead, so memory stays
-// bounded for any number of accounts.
+// Sums the pairs: without the correspondents in a MonthPairGrid while it
+// holds them, else in MonthPairSums. Each key's sum takes its records in the
+// order they come. The sums are handed over in key order once the walk
+// ends; a very large set of keys is added into the pair table in batches
+// instead, so memory stays bounded for any number of accounts.
 class MonthPairWriter {
 public:
     // Without the breakdown by correspondents the correspondent is not
@@ -977,9 +994,11 @@ MonthTurnoverResult MonthTurnoverReport::build(WorkProgress *progress) {
         auto pairCurrent = [&]() {
             if (curCounts) {
                 curCounts = false;
-                // In line order.
-                std::sort(debit.begin(), debit.end(), byRid);
-                std::sort(credit.begin(), credit.end(), byRid);
+                // In line order (as they mostly come).
+                if (!std::is_sorted(debit.begin(), debit.end(), byRid))
+                    std::sort(debit.begin(), debit.end(), byRid);
+                if (!std::is_sorted(credit.begin(), credit.end(), byRid))
+                    std::sort(credit.begin(), credit.end(), byRid);
                 pairLines(curT, debit, credit, rangeFrom, 0,
                           [&](int account, int corr, bool isDebit, double amount, const WalkLine &from) {
                               if (texts.inRange(account) && from.inPeriod)
@@ -1019,7 +1038,7 @@ MonthTurnoverResult MonthTurnoverReport::build(WorkProgress *progress) {
             // The rest after the pairing of the operation before: a batch it
             // writes would end the texts read before it.
             row.read(2, 9);
-            WalkLine l;
+            WalkLine &l = (row.integer(2) == 1 ? debit : credit).emplace_back();
             l.account = texts.storedAccount(row, 3);
             l.textAccount = texts.textAccount(row, 4);
             l.amount = row.real(5);
@@ -1033,7 +1052,6 @@ MonthTurnoverResult MonthTurnoverReport::build(WorkProgress *progress) {
             writer.meet(l);
             if (!curCounts && bringsIn(l))
                 curCounts = true;
-            (row.integer(2) == 1 ? debit : credit).push_back(l);
         }
         if (result.cancelled)
             return result;  // nothing half paired is shown
