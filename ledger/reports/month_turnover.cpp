@@ -261,9 +261,13 @@ public:
         return id;
     }
 
+    // The readers of a line's columns go into the walk's loop itself
+    // (always_inline): for a million lines a call per column cost more than
+    // the look-up it made.
+
     // A line's account as stored: its trimmed text, looked up by the stored
     // bytes (a chart has few accounts).
-    int storedAccount(const RowValues &row, int column) {
+    [[gnu::always_inline]] int storedAccount(const RowValues &row, int column) {
         const QByteArrayView b = row.utf8(column);
         if (b.isNull())
             return row.null(column) ? 0 : account(row.value(column).toString().trimmed());
@@ -272,7 +276,7 @@ public:
 
     // The correspondent a line's text names: its first ten letters after
     // trimming; 0 for a blank text.
-    int textAccount(const RowValues &row, int column) {
+    [[gnu::always_inline]] int textAccount(const RowValues &row, int column) {
         const QByteArrayView b = row.utf8(column);
         if (b.isNull())
             return row.null(column) ? 0 : namedAccount(monthTextAccount(row.value(column).toString()));
@@ -293,7 +297,7 @@ public:
         int month = 0;
         bool inPeriod = true;
     };
-    LineDate date(const RowValues &row, int column, const QString &lastDate) {
+    [[gnu::always_inline]] LineDate date(const RowValues &row, int column, const QString &lastDate) {
         const QByteArrayView b = row.utf8(column);
         if (b.isNull())
             return dateOf(row.null(column) ? QString() : row.value(column).toString(), lastDate);
@@ -301,7 +305,7 @@ public:
     }
 
     // A project (which 0) or object (1) code kept as text.
-    int code(const RowValues &row, int column, int which) {
+    [[gnu::always_inline]] int code(const RowValues &row, int column, int which) {
         const QByteArrayView b = row.utf8(column);
         if (b.isNull())
             return row.null(column) ? 0 : otherCode(row, column);
@@ -368,7 +372,7 @@ private:
     public:
         TextCache() : slots_(256) {}
         template <class Make>
-        V get(std::string_view key, Make make) {
+        [[gnu::always_inline]] V get(std::string_view key, Make make) {
             if (key.size() >= size_t(kShortText))
                 return getLong(key, make);
             const Packed p = pack(key);
@@ -412,7 +416,7 @@ private:
         // Up to 8 bytes as a number, the first the lowest (overlapping
         // reads: no copy through memory, which the processor would have to
         // wait for).
-        static quint64 word(const char *b, size_t n) {
+        [[gnu::always_inline]] static quint64 word(const char *b, size_t n) {
             if (n >= 4)
                 return quint64(qFromLittleEndian<quint32>(b)) |
                        quint64(qFromLittleEndian<quint32>(b + n - 4)) << ((n - 4) * 8);
@@ -421,7 +425,7 @@ private:
             const auto at = [b](size_t i) { return quint64(static_cast<unsigned char>(b[i])) << (i * 8); };
             return at(0) | at(n / 2) | at(n - 1);
         }
-        static Packed pack(std::string_view key) {
+        [[gnu::always_inline]] static Packed pack(std::string_view key) {
             const size_t n = key.size();
             Packed p;
             if (n <= 8) {
@@ -624,28 +628,12 @@ public:
     size_t size() const { return count_; }
     // The number of the line's month, department, project and object
     // (the line before's first: a line mostly has its operation's).
-    size_t dimsOf(const WalkLine &l) {
+    [[gnu::always_inline]] size_t dimsOf(const WalkLine &l) {
         const Dims d{l.month, l.department, l.project, l.object};
         if (d == last_)
             return lastRow_;
         last_ = d;
-        size_t i = d.hash() & (rowOfDims_.size() - 1);
-        for (; rowOfDims_[i] != 0; i = (i + 1) & (rowOfDims_.size() - 1))
-            if (dims_[rowOfDims_[i] - 1] == d)
-                return lastRow_ = rowOfDims_[i] - 1;
-        dims_.push_back(d);
-        rowOfDims_[i] = dims_.size();
-        if (dims_.size() * 2 > rowOfDims_.size()) {
-            std::vector<size_t> rows(rowOfDims_.size() * 2);
-            for (size_t row = 0; row < dims_.size(); ++row) {
-                size_t k = dims_[row].hash() & (rows.size() - 1);
-                while (rows[k] != 0)
-                    k = (k + 1) & (rows.size() - 1);
-                rows[k] = row + 1;
-            }
-            rowOfDims_.swap(rows);
-        }
-        return lastRow_ = dims_.size() - 1;
+        return lastRow_ = numberOf(d);
     }
     // Asks the processor for the sums of the account and the line's
     // dimensions, which a record of the line adds to later: the array is
@@ -655,7 +643,7 @@ public:
             __builtin_prefetch(&cells_[l.dims * stride_ + size_t(account)], 1);
     }
     // The sums of the account and the line's dimensions (dimsOf).
-    MonthSums *at(int account, const WalkLine &l) {
+    [[gnu::always_inline]] MonthSums *at(int account, const WalkLine &l) {
         const size_t row = l.dims;
         if (size_t(account) >= stride_ || row >= rows_) {
             if (!grow(size_t(account), row))
@@ -689,11 +677,35 @@ private:
         int month = -1, department = 0, project = 0, object = 0;
         bool operator==(const Dims &) const = default;
         size_t hash() const {
-            quint64 h = ((quint64(quint32(month)) << 32) | quint32(department)) * 0x9E3779B97F4A7C15ull;
-            h ^= (((quint64(quint32(project)) << 32) | quint32(object)) + (h >> 29)) * 0xff51afd7ed558ccdull;
-            return size_t(h ^ (h >> 32));
+            const auto mix = [](quint64 h) {
+                h = (h ^ (h >> 33)) * 0xff51afd7ed558ccdull;
+                h = (h ^ (h >> 33)) * 0xc4ceb9fe1a85ec53ull;
+                return h ^ (h >> 33);
+            };
+            return size_t(mix(((quint64(quint32(month)) << 32) | quint32(department)) ^
+                              mix((quint64(quint32(project)) << 32) | quint32(object))));
         }
     };
+    // The number of a set of dimensions, a new one numbered next.
+    [[gnu::noinline]] size_t numberOf(const Dims &d) {
+        size_t i = d.hash() & (rowOfDims_.size() - 1);
+        for (; rowOfDims_[i] != 0; i = (i + 1) & (rowOfDims_.size() - 1))
+            if (dims_[rowOfDims_[i] - 1] == d)
+                return rowOfDims_[i] - 1;
+        dims_.push_back(d);
+        rowOfDims_[i] = dims_.size();
+        if (dims_.size() * 2 > rowOfDims_.size()) {
+            std::vector<size_t> rows(rowOfDims_.size() * 2);
+            for (size_t row = 0; row < dims_.size(); ++row) {
+                size_t k = dims_[row].hash() & (rows.size() - 1);
+                while (rows[k] != 0)
+                    k = (k + 1) & (rows.size() - 1);
+                rows[k] = row + 1;
+            }
+            rowOfDims_.swap(rows);
+        }
+        return dims_.size() - 1;
+    }
     bool grow(size_t account, size_t row) {
         size_t stride = stride_, rows = rows_;
         while (account >= stride)
@@ -737,7 +749,7 @@ public:
                     size_t inMemory)
         : q_(work), work_(work), table_(table), keepCorrespondents_(keepCorrespondents), texts_(texts),
           inMemory_(inMemory), onGrid_(!keepCorrespondents) {}
-    void add(int account, int correspondent, bool debit, double amount, const WalkLine &from) {
+    [[gnu::always_inline]] void add(int account, int correspondent, bool debit, double amount, const WalkLine &from) {
         MonthSums *s = onGrid_ ? grid_.at(account, from) : nullptr;
         if (s == nullptr) {
             if (onGrid_) {  // too many sums for the array: into the hash table
@@ -755,7 +767,7 @@ public:
     }
     // A line read: the number of its dimensions, and its sums of its
     // account and of the one its text names asked for.
-    void meet(WalkLine &l) {
+    [[gnu::always_inline]] void meet(WalkLine &l) {
         if (!onGrid_ || !l.inPeriod)
             return;
         l.dims = grid_.dimsOf(l);
@@ -1000,7 +1012,8 @@ MonthTurnoverResult MonthTurnoverReport::build(WorkProgress *progress) {
                 if (!std::is_sorted(credit.begin(), credit.end(), byRid))
                     std::sort(credit.begin(), credit.end(), byRid);
                 pairLines(curT, debit, credit, rangeFrom, 0,
-                          [&](int account, int corr, bool isDebit, double amount, const WalkLine &from) {
+                          [&](int account, int corr, bool isDebit, double amount, const WalkLine &from)
+                              __attribute__((always_inline)) {
                               if (texts.inRange(account) && from.inPeriod)
                                   writer.add(account, corr, isDebit, amount, from);
                           });
@@ -1289,23 +1302,34 @@ void MonthTurnoverReport::writeRows(const std::vector<MonthTurnoverRow> &rows) {
     const QString sql = QStringLiteral("INSERT INTO %1 (Data, Turinys, Ksask, DSuma, KSuma, DLikutis, KLikutis, "
                                        "Pozymis, Data7, Sask, Nr) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)")
                             .arg(db::Folder::sqlName(p_.workFolder, rowTable_));
-    auto text = [](const QString &s) { return s.isEmpty() ? QVariant() : QVariant(s); };
-    auto amount = [](const std::optional<double> &v) { return v ? QVariant(*v) : QVariant(); };
+    // Empty texts and amounts are blank.
+    auto text = [&q](int pos, const QString &s) {
+        if (s.isEmpty())
+            q.bindNull(pos);
+        else
+            q.bindText(pos, s);
+    };
+    auto amount = [&q](int pos, const std::optional<double> &v) {
+        if (v)
+            q.bindReal(pos, *v);
+        else
+            q.bindNull(pos);
+    };
     db::Transaction tr;
     q.prepare(sql);
     int nr = 0;
     for (const MonthTurnoverRow &r : rows) {
-        q.bind(11, ++nr);
-        q.bind(1, text(r.Data));
-        q.bind(2, text(r.Turinys));
-        q.bind(3, text(r.Ksask));
-        q.bind(4, amount(r.DSuma));
-        q.bind(5, amount(r.KSuma));
-        q.bind(6, amount(r.DLikutis));
-        q.bind(7, amount(r.KLikutis));
-        q.bind(8, r.Pozymis);
-        q.bind(9, text(r.Data7));
-        q.bind(10, text(r.Sask));
+        q.bindInteger(11, ++nr);
+        text(1, r.Data);
+        text(2, r.Turinys);
+        text(3, r.Ksask);
+        amount(4, r.DSuma);
+        amount(5, r.KSuma);
+        amount(6, r.DLikutis);
+        amount(7, r.KLikutis);
+        q.bindInteger(8, r.Pozymis);
+        text(9, r.Data7);
+        text(10, r.Sask);
         q.exec();
     }
     tr.commit();
