@@ -120,6 +120,7 @@ void useFolder(const Book &b) {
     core::setPasswordHashIterations(1000);
     core::setPrompter(&g_prompter);
     QDir().mkpath(b.work());
+    db::setScratchFolder(b.work());  // as the program keeps its work folder
 }
 
 double seconds(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e9; }
