@@ -236,7 +236,16 @@ void trimFunction(sqlite3_context *ctx, int, sqlite3_value **argv) {
         const unsigned char *at;
         qint64 size;
     };
+    qint64 count = 0;
+    for (const unsigned char *z = set; *z; ++count)
+        skipChar(z);
+    // The engine takes room for a pointer and a length a character first.
+    if (count * qint64(sizeof(void *) + sizeof(unsigned)) > lengthLimit(ctx)) {
+        sqlite3_result_error_toobig(ctx);
+        return;
+    }
     std::vector<Char> chars;
+    chars.reserve(size_t(count));
     for (const unsigned char *z = set; *z;) {
         const unsigned char *start = z;
         skipChar(z);

@@ -499,7 +499,7 @@ TEST_F(FreeQueryTest, ALongCallStopsAtTheLimitAndAtCancel) {
         {"SELECT instr(" + a8 + ", " + a4 + " || 'b')", true},
         {"SELECT length(replace(" + a8 + ", " + a4 + " || 'b', 'c'))", true},
         {"SELECT " + a8 + " LIKE '%' || printf('%.*c', 40000, 'a') || 'b'", false},
-        {"SELECT length(ltrim(" + a8 + ", printf('%.*c', 4000000, 'b') || 'a'))", false},
+        {"SELECT length(ltrim(" + a8 + ", printf('%.*c', 600000, 'b') || 'a'))", false},
     };
     for (const Case &c : cases) {
         for (const bool cancel : {false, true}) {

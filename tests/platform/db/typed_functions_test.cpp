@@ -165,6 +165,8 @@ TEST(TypedFunctionsTest, TheyAnswerAsTheEnginesOwn) {
                             "SELECT length(replace(printf('%.*c', 50000, 'a'), 'a', 'bb'))",
                             "SELECT length(replace(printf('%.*c', 99999, 'a'), 'x', 'y'))",
                             "SELECT length(replace(printf('%.*c', 100000, 'a'), 'x', 'y'))",
+                            "SELECT ltrim('ab', printf('%.*c', 8332, 'b') || 'a')",
+                            "SELECT ltrim('ab', printf('%.*c', 8334, 'b') || 'a')",
                             "SELECT length(group_concat(printf('%.*c', 49999 + i, 'a'))) FROM (SELECT 0 i UNION ALL "
                             "SELECT 0)",
                             "SELECT length(group_concat(printf('%.*c', 49999 + i, 'a'))) FROM (SELECT 0 i UNION ALL "
@@ -263,7 +265,7 @@ TEST_F(TypedStopTest, AStatementStopsWithinAMomentWhateverOneCallDoes) {
         rows + "SELECT count(*) FROM n WHERE length(replace(" + eight + ", " + four + " || 'b', 'x')) > 0",
         rows + "SELECT count(*) FROM n WHERE " + eight + " LIKE '%' || " + big("40000", "a") + " || 'b'",
         rows + "SELECT count(*) FROM n WHERE " + eight + " GLOB '*' || " + big("40000", "a") + " || 'b'",
-        rows + "SELECT count(*) FROM n WHERE length(ltrim(" + eight + ", " + big("4000000", "b") + " || 'a')) = 0",
+        rows + "SELECT count(*) FROM n WHERE length(ltrim(" + eight + ", " + big("600000", "b") + " || 'a')) = 0",
         // Long values made and cut row after row.
         rows + "SELECT count(*) FROM n WHERE length(" + eight + ") > 0",
         rows + "SELECT count(*) FROM n WHERE substr(" + eight + ", 2, 3) <> ''",
