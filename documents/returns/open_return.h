@@ -12,6 +12,7 @@
 #include "core/asks.h"
 #include "documents/forward.h"
 #include "documents/returns/return_totals.h"
+#include "documents/stored_codes.h"
 #include "platform/forward.h"
 
 #include <QHash>
@@ -96,6 +97,8 @@ public:
     QString departmentSuffix, departmentStockAccount;
     QString returnTerm = QStringLiteral("G");
     QString caption;
+    // Where the code the last save refused stands ("TpKodas", "PKodas").
+    CodePlace refusedCode;
 
     bool readOnly() const { return storedConfirmed; }
     // Gerai, Naujas, Kopija, Pašalinti, Spausdinti, Ankstesnis, Kitas, Nutraukti.

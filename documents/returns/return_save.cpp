@@ -13,6 +13,7 @@
 #include "documents/numbering.h"
 #include "documents/returns/open_return.h"
 #include "documents/save_abort.h"
+#include "documents/stored_codes.h"
 #include "platform/db/table.h"
 
 #include <QSet>
@@ -33,6 +34,10 @@ void checkReturn(OpenReturn &m, const ReturnSaveSide &side, core::Checks &c, Ret
         c.refuse(core::Ask::refusal(0, side.noPartner));
         return;
     }
+    StoredCodes codes;
+    codes.add(CodeKind::Client, side.partner, {QStringLiteral("TpKodas")});
+    if (m.department != 0) codes.add(CodeKind::Department, m.department, {QStringLiteral("PKodas")});
+    if (refuseUnknownCode(c, codes.firstUnknown(folder), &m.refusedCode)) return;
     if (cs.dateWindow && (m.date < cs.TIK_DATA_E1 || m.date > cs.TIK_DATA_E2)) {
         c.confirm(core::Ask::question(1, m.date));
         if (c.ended()) return;
@@ -135,6 +140,7 @@ bool ReturnAccountKey::operator<(const ReturnAccountKey &o) const {
 
 ReturnSaved SaveReturnFrame(OpenReturn &m, const ReturnSaveSide &side, const core::Answers &answers,
                             const std::function<void()> &beforeCommit) {
+    m.refusedCode = CodePlace();
     if (!m.modified) return ReturnSaved::NothingToSave;
     const QString folder = m.dataFolder();
     if (m.isNew) {

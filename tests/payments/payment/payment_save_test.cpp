@@ -289,6 +289,54 @@ TEST_F(PaymentSaveTest, EachKindRoundTripsThroughTheLedgerCard) {
 // lines and account lines and the ledger; and so again when an unconfirmed
 // advance is shown after another document paid both invoices and its rows
 // are re-added.
+// A client code no dictionary holds, typed and left ("Kodo 99 nėra
+// žodynuose!"), then "Gerai" on an advance of 130.00: the save says it again
+// and stores nothing, a payment or a receipt, a number or a text typed.
+TEST_F(PaymentSaveTest, AClientNoDictionaryHoldsIsNotStored) {
+    using Model = payments::MoneyDocumentModel;
+    struct Side {
+        const char *name, *header;
+        std::function<std::unique_ptr<Model>()> create;
+        std::function<bool(Model &, const QString &)> enterClient;
+    };
+    const Side sides[] = {
+        {"payment", "mok1.db",
+         [&] {
+             auto m = std::make_unique<PaymentModel>(dataFolder(), work_.path());
+             m->StartNewPayment(false);
+             return std::unique_ptr<Model>(std::move(m));
+         },
+         [](Model &m, const QString &code) { return static_cast<PaymentModel &>(m).Edit6Exit(code); }},
+        {"receipt", "ipl1.db",
+         [&] {
+             auto m = std::make_unique<payments::ReceiptModel>(dataFolder(), work_.path());
+             m->StartNewReceipt(false);
+             return std::unique_ptr<Model>(std::move(m));
+         },
+         [](Model &m, const QString &code) { return static_cast<payments::ReceiptModel &>(m).Edit6Exit(code); }},
+    };
+    for (const Side &side : sides)
+        for (const char *typed : {"99", "7a"}) {
+            SCOPED_TRACE(std::string(side.name) + " " + typed);
+            const QString message = QStringLiteral("Kodo %1 nėra žodynuose!").arg(QString::fromLatin1(typed));
+            std::unique_ptr<Model> m = side.create();
+            m->paymentDate = m->operationDate = QStringLiteral("2025.03.05");
+            EXPECT_TRUE(m->Edit4Exit(QString::number(kBank)));
+            m->Box3Click(true);
+            prompter.asked.clear();
+            EXPECT_FALSE(side.enterClient(*m, QString::fromLatin1(typed)));
+            EXPECT_EQ(prompter.texts(), QStringList{message});
+            m->Edit10Exit(QStringLiteral("130"));
+            script.met.clear();
+            EXPECT_FALSE(m->Uzrasyti(script.answering()));
+            EXPECT_EQ(script.texts(), QStringList{message});
+            EXPECT_EQ(count(QString::fromLatin1(side.header)), 0);
+            EXPECT_EQ(count(QStringLiteral("buh1.db")), 0);
+            EXPECT_TRUE(m->modified);
+        }
+    testsupport::ExpectRecalculationsChangeNothing(dataFolder());
+}
+
 TEST_F(PaymentSaveTest, AnAdvanceIsBookedToThePrepaymentInvoicesOwnAccount) {
     add("SASK.DB", {{"BSASK", "2445"}, {"SAPAV", "Avansai statybai"}, {"SATIP", 1}});
     add("SASK.DB", {{"BSASK", "4495"}, {"SAPAV", "Gauti avansai statybai"}, {"SATIP", 1}});

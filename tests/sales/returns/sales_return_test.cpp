@@ -362,6 +362,16 @@ TEST_F(ReturnFixture, TheSaveChecksStopItBeforeAnythingIsWritten) {
          [](SalesReturnModel &r) { r.numberText = "0"; },
          {},
          "Klaidingas numeris ( gali būti tik skaičiai ): 0"},
+        // The codes the window looks up when left, looked up again (the
+        // buyer's the last case: it stays removed).
+        {"a department none holds, typed and left",
+         [](SalesReturnModel &r) { EXPECT_FALSE(r.LeaveDepartment(9)); },
+         {},
+         "Kodo 9 nėra žodynuose!"},
+        {"the buyer removed meanwhile",
+         [this](SalesReturnModel &) { testsupport::RemoveRows(dataFolder(), "Pirktiek.db", {5}); },
+         {},
+         "Kodo 5 nėra žodynuose!"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -377,6 +387,9 @@ TEST_F(ReturnFixture, TheSaveChecksStopItBeforeAnythingIsWritten) {
         if (QString::fromLatin1(c.what) != "a missing account") EXPECT_EQ(snapshot(), before);
         EXPECT_TRUE(r.modified);
         EXPECT_TRUE(r.confirmed);
+        EXPECT_EQ(r.refusedCode.field, c.shown.startsWith(QStringLiteral("Kodo 9")) ? QStringLiteral("PKodas")
+                                       : c.shown.startsWith(QStringLiteral("Kodo 5")) ? QStringLiteral("TpKodas")
+                                                                                      : QString());
         core::companySettings() = kept;
     }
 }
