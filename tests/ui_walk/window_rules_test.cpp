@@ -11,6 +11,7 @@
 #include "contracts/ui/contract_editor_window.h"
 #include "core/company_settings.h"
 #include "core/messages.h"
+#include "core/session_state.h"
 #include "core/ui/asking_child.h"
 #include "core/ui/dialogs.h"
 #include "core/ui/report_windows.h"
@@ -119,6 +120,15 @@ const struct {
     {"TfAtask", "TFinRod", "@@22", 2, nullptr},
     {"TFinrodg", "TFinRod", "@@12", 2, nullptr},
     {"TfAtVartMokBudai", "TFinRod", "@@22", 1, "SpeedButton1"},
+};
+
+// Windows that open as another module's own from its menu (the purchases'
+// "Periodinė tiekėjų suvestinė"): walked again with that module current.
+const struct {
+    const char *window, *module;
+} kInModule[] = {
+    {"TfSkolaUzklausa", "Pirkimai"},
+    {"TfSkolValiutPersk", "Pirkimai"},
 };
 
 class WindowRules : public walk::ProgramFixture {
@@ -759,13 +769,23 @@ TEST_F(WindowRules, HeadingsAreWordsNotFieldNames) {
         QCoreApplication::processEvents();
         const QString at = QStringLiteral(" (%1 x %2)").arg(screen.width()).arg(screen.height());
         const bool first = screen == screens[0];
-        for (const QString &cls : registered()) {
-            SCOPED_TRACE(cls.toStdString());
+        // Each registered window as the ledger's menu opens it, then those
+        // another module opens as its own.
+        std::vector<std::pair<QString, QString>> walks;
+        for (const QString &cls : registered()) walks.emplace_back(cls, QString());
+        for (const auto &m : kInModule)
+            if (walk::inThisSlice(QString::fromLatin1(m.window)))
+                walks.emplace_back(QString::fromLatin1(m.window), QString::fromUtf8(m.module));
+        const QString ownModule = core::session().CurrentModuleName;
+        for (const auto &[cls, module] : walks) {
+            SCOPED_TRACE(cls.toStdString() + " " + module.toStdString());
+            core::session().CurrentModuleName = module.isEmpty() ? ownModule : module;
+            const QString shown = module.isEmpty() ? cls : cls + QStringLiteral(" (") + module + QLatin1Char(')');
             const QList<QMdiSubWindow *> before = area->subWindowList();
             QPointer<QWidget> w = open(cls);
             if (!w) w = reachThrough(cls);
             if (!w) continue;
-            headingsOf(cls + at, w);
+            headingsOf(shown + at, w);
             // The headings of the windows an action opens beside it, its
             // questions answered so; closed again.
             const auto openedBy = [&](core::Answer answer, const std::function<void()> &act) {
@@ -775,10 +795,10 @@ TEST_F(WindowRules, HeadingsAreWordsNotFieldNames) {
                 prompter_.answers.clear();
                 for (QMdiSubWindow *s : area->subWindowList())
                     if (!before.contains(s) && s->widget() && s->widget() != w)
-                        headingsOf(cls + QStringLiteral(" → ") + s->widget()->windowTitle() + at, s->widget());
+                        headingsOf(shown + QStringLiteral(" → ") + s->widget()->windowTitle() + at, s->widget());
                 // A report shown modally is read and closed, as a person does.
                 if (QWidget *modal = QApplication::activeModalWidget()) {
-                    headingsOf(cls + QStringLiteral(" → ") + modal->windowTitle() + at, modal);
+                    headingsOf(shown + QStringLiteral(" → ") + modal->windowTitle() + at, modal);
                     if (auto *d = qobject_cast<QDialog *>(modal)) d->reject(); else modal->close();
                     QCoreApplication::processEvents();
                 }
@@ -820,6 +840,7 @@ TEST_F(WindowRules, HeadingsAreWordsNotFieldNames) {
             }
             closeAll(w);
         }
+        core::session().CurrentModuleName = ownModule;
     }
     found.removeDuplicates();
     EXPECT_EQ(found, QStringList()) << found.join(QLatin1Char('\n')).toStdString();
