@@ -12,13 +12,13 @@
 #include "platform/db/folder.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
+#include "platform/files/removal.h"
 #include "platform/ini/ini_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
-#include <QTemporaryDir>
 #include <QTemporaryFile>
 
 #include <cstdio>
@@ -274,7 +274,7 @@ RestoreOutcome RestoreArchiveIntoDataFolder(const QString &dataFolder, const QSt
             return RestoreOutcome::Refused;
         }
     }
-    QTemporaryDir scratch(QDir(scratchParent).filePath(QStringLiteral("restore-XXXXXX")));
+    files::TemporaryFolder scratch(QDir(scratchParent).filePath(QStringLiteral("restore-XXXXXX")));
     if (!scratch.isValid()) {
         r.reason = QStringLiteral("Nepavyko sukurti laikino katalogo %1.").arg(QDir::toNativeSeparators(scratchParent));
         return RestoreOutcome::Failed;

@@ -95,6 +95,7 @@ public:
     bool posted = false;
     bool linesLoaded = false;
     QString departmentSuffix, departmentStockAccount;
+    // The return term; the save takes it again inside its write.
     QString returnTerm = QStringLiteral("G");
     QString caption;
     // Where the code the last save refused stands ("TpKodas", "PKodas").

@@ -245,22 +245,14 @@ QString FreeQueryTooLongText() {
 }
 
 bool ReadFreeQuerySql(const QString &path, QString *text, QString *error) {
-    // A statement file that large is never real: refused before it is read.
-    if (input::ExceedsBound(path)) {
-        *error = input::TooLargeText();
+    // A statement file that large is never real: refused, as is a pipe or a
+    // device, before anything could wait on it or fill the memory.
+    const input::OutsideFile file = input::ReadOutsideFile(path);
+    if (!file.ok()) {
+        *error = input::RefusalReason(file.refusal);
         return false;
     }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        *error = f.errorString();
-        return false;
-    }
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        *error = f.errorString();
-        return false;
-    }
-    QStringList lines = text::decodeUtf8OrCp1257(bytes).split(u'\n');
+    QStringList lines = text::decodeUtf8OrCp1257(file.bytes).split(u'\n');
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     for (QString &l : lines) {
         if (l.endsWith(u'\r')) l.chop(1);

@@ -11,6 +11,7 @@
 #include "core/session_state.h"
 #include "platform/excel/workbook.h"
 #include "platform/text/cp1257.h"
+#include "support/hostile_files.h"
 #include "support/sparse_file.h"
 
 #include <QDir>
@@ -170,6 +171,19 @@ TEST_F(FreeQueryTest, AStatementFileOverTheBoundIsRefusedUnread) {
     EXPECT_FALSE(ReadFreeQuerySql(path, &text, &error));
     EXPECT_EQ(error, "Failas per didelis (daugiau nei 256 MB)");
     EXPECT_EQ(text, "SELECT 1");
+}
+
+// A statement file that is a pipe no one writes or an endless device is
+// refused at once (the window waited for ever, or read until the memory ran
+// out), the statement text left as it was.
+TEST_F(FreeQueryTest, AStatementFileThatIsNoPlainFileIsRefusedAtOnce) {
+    for (const testsupport::HostileFile &h : testsupport::HostileFiles(work_.path(), "uzklausa.sql")) {
+        SCOPED_TRACE(h.what);
+        QString text = "SELECT 1", error;
+        EXPECT_FALSE(testsupport::WithinDeadline(h.what, [&] { return ReadFreeQuerySql(h.path, &text, &error); }));
+        EXPECT_EQ(error, "Nerastas failas");
+        EXPECT_EQ(text, "SELECT 1");
+    }
 }
 
 // The table browser: the table and index come from lists; the search goes

@@ -170,7 +170,7 @@ TEST_F(ReturnFixture, EarlierReturnsLowerWhatIsLeftToReturn) {
     for (SalesReturnModel *m : {&second, &stale}) {
         answers_.met.clear();
         EXPECT_FALSE(m->SaveReturn(answers_.answering()));
-        EXPECT_TRUE(answers_.texts().contains("Negalima grąžinti daugiau negu parduota. Prekė:10"))
+        EXPECT_TRUE(answers_.texts().contains("Negalima grąžinti daugiau negu parduota. Prekė: 10"))
             << answers_.texts().join('\n').toStdString();
         EXPECT_EQ(snapshot(), before);
         EXPECT_TRUE(m->modified);
@@ -407,7 +407,7 @@ TEST_F(ReturnFixture, ARowReturningMoreThanItsLotSoldKeepsTheReturnConfirmed) {
     const QStringList before = snapshot();
     answers_.met.clear();
     EXPECT_FALSE(r.SaveReturn(answers_.answering()));
-    EXPECT_EQ(answers_.texts(), QStringList{QStringLiteral("Negalima grąžinti daugiau negu parduota. Prekė:10")});
+    EXPECT_EQ(answers_.texts(), QStringList{QStringLiteral("Negalima grąžinti daugiau negu parduota. Prekė: 10")});
     EXPECT_EQ(snapshot(), before);
     EXPECT_TRUE(r.confirmed);
     EXPECT_TRUE(r.isNew);
