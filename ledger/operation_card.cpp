@@ -524,8 +524,9 @@ OperationCardModel::SaveResult OperationCardModel::save() {
             codes.addAccount(l.Bsask, {QString::fromLatin1(kLineFields[ColBsask]), row});
             const std::pair<LineColumn, const QString *> coded[] = {
                 {ColPkod, &l.Pkod}, {ColProjekt, &l.Projekt}, {ColObjekt, &l.Objekt}};
+            // A department of 0 is none, as a project or an object of 0 is.
             for (const auto &[column, code] : coded)
-                if (!code->isEmpty())
+                if (!code->isEmpty() && !(column == ColPkod && code->toInt() == 0))
                     codes.addTyped(column == ColPkod      ? documents::CodeKind::Department
                                    : column == ColProjekt ? documents::CodeKind::Project
                                                           : documents::CodeKind::Object,

@@ -132,7 +132,8 @@ TEST_F(OperationCard, EveryCodeTheCardStoresIsLookedUpAgainByItsSave) {
          {"Projekt", 0}},
         {"an object after a known project", "", {line("6110", 10, 0, "2", "7", "4"), line("2410", 0, 10)},
          "Kodo 4 nėra žodynuose!", {"Objekt", 0}},
-        {"all known", "1", {line("6110", 10, 0, "", "7", "3"), line("2410", 0, 10, "2", "0", "0")}, nullptr, {}},
+        {"all known, 0 for none", "1", {line("6110", 10, 0, "0", "7", "3"), line("2410", 0, 10, "2", "0", "0")},
+         nullptr, {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
