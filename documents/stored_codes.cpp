@@ -41,7 +41,7 @@ public:
         case CodeKind::Department: return table(kind, ddf::Padal::table_, ddf::Padal::Kodas).findKey({code});
         case CodeKind::Client: return table(kind, ddf::Pirktiek::table_, ddf::Pirktiek::Tpkodas).findKey({code});
         case CodeKind::Employee: return table(kind, ddf::asmenys::table_, ddf::asmenys::Kodas).findKey({code});
-        // No project or object is 0; their keys are texts.
+        // A project or an object of 0 is none; their keys are texts.
         case CodeKind::Project:
             return code == 0 || table(kind, ddf::projekt::table_, nullptr).findKey({QString::number(code)});
         case CodeKind::Object:
