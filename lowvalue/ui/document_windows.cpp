@@ -393,7 +393,10 @@ void AssetDocumentWindow::focusFailure() {
                                         {QStringLiteral("GPadalinys"), QStringLiteral("EditGPad")},
                                         {QStringLiteral("GAsmuo"), QStringLiteral("EditGAsm")},
                                         {QStringLiteral("Priezastis"), QStringLiteral("EditPriez")},
-                                        {QStringLiteral("Galioja"), QStringLiteral("EditGal")}};
+                                        {QStringLiteral("Galioja"), QStringLiteral("EditGal")},
+                                        {QStringLiteral("Asmuo1"), QStringLiteral("EditKom1")},
+                                        {QStringLiteral("Asmuo2"), QStringLiteral("EditKom2")},
+                                        {QStringLiteral("Asmuo3"), QStringLiteral("EditKom3")}};
     if (auto *e = findChild<QLineEdit *>(edits.value(f.field))) e->setFocus();
 }
 

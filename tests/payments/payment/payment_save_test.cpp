@@ -432,15 +432,17 @@ TEST_F(PaymentSaveTest, EachKindRoundTripsThroughTheLedgerCard) {
 // lines and account lines and the ledger; and so again when an unconfirmed
 // advance is shown after another document paid both invoices and its rows
 // are re-added.
-// A client code no dictionary holds, typed and left ("Kodo 99 nėra
-// žodynuose!"), then "Gerai" on an advance of 130.00: the save says it again
-// and stores nothing, a payment or a receipt, a number or a text typed.
-TEST_F(PaymentSaveTest, AClientNoDictionaryHoldsIsNotStored) {
+// A code no dictionary holds, typed into a payment's or a receipt's client
+// or employee field and left ("Kodo 99 nėra žodynuose!"), then "Gerai" on an
+// advance of 130.00: the save says it again and stores nothing, a number or
+// a text typed.
+TEST_F(PaymentSaveTest, AClientOrEmployeeNoDictionaryHoldsIsNotStored) {
     using Model = payments::MoneyDocumentModel;
     struct Side {
         const char *name, *header;
         std::function<std::unique_ptr<Model>()> create;
-        std::function<bool(Model &, const QString &)> enterClient;
+        // The client's field left (false), or the employee's (true).
+        std::function<bool(Model &, bool employee, const QString &)> enter;
     };
     const Side sides[] = {
         {"payment", "mok1.db",
@@ -449,25 +451,35 @@ TEST_F(PaymentSaveTest, AClientNoDictionaryHoldsIsNotStored) {
              m->StartNewPayment(false);
              return std::unique_ptr<Model>(std::move(m));
          },
-         [](Model &m, const QString &code) { return static_cast<PaymentModel &>(m).Edit6Exit(code); }},
+         [](Model &m, bool employee, const QString &code) {
+             auto &p = static_cast<PaymentModel &>(m);
+             return employee ? p.EditAsmuoExit(code) : p.Edit6Exit(code);
+         }},
         {"receipt", "ipl1.db",
          [&] {
              auto m = std::make_unique<payments::ReceiptModel>(dataFolder(), work_.path());
              m->StartNewReceipt(false);
              return std::unique_ptr<Model>(std::move(m));
          },
-         [](Model &m, const QString &code) { return static_cast<payments::ReceiptModel &>(m).Edit6Exit(code); }},
+         [](Model &m, bool employee, const QString &code) {
+             auto &r = static_cast<payments::ReceiptModel &>(m);
+             return employee ? r.EditAsmuoExit(code) : r.Edit6Exit(code);
+         }},
     };
+    const struct {
+        bool employee;
+        const char *typed;
+    } fields[] = {{false, "99"}, {false, "7a"}, {true, "98"}};
     for (const Side &side : sides)
-        for (const char *typed : {"99", "7a"}) {
-            SCOPED_TRACE(std::string(side.name) + " " + typed);
-            const QString message = QStringLiteral("Kodo %1 nėra žodynuose!").arg(QString::fromLatin1(typed));
+        for (const auto &field : fields) {
+            SCOPED_TRACE(std::string(side.name) + (field.employee ? " employee " : " client ") + field.typed);
+            const QString message = QStringLiteral("Kodo %1 nėra žodynuose!").arg(QString::fromLatin1(field.typed));
             std::unique_ptr<Model> m = side.create();
             m->paymentDate = m->operationDate = QStringLiteral("2025.03.05");
             EXPECT_TRUE(m->Edit4Exit(QString::number(kBank)));
             m->Box3Click(true);
             prompter.asked.clear();
-            EXPECT_FALSE(side.enterClient(*m, QString::fromLatin1(typed)));
+            EXPECT_FALSE(side.enter(*m, field.employee, QString::fromLatin1(field.typed)));
             EXPECT_EQ(prompter.texts(), QStringList{message});
             m->Edit10Exit(QStringLiteral("130"));
             script.met.clear();

@@ -43,7 +43,7 @@ protected:
     }
 };
 
-TEST_F(UnknownCodeTest, ThePurchaseInvoiceRefusesAnUnknownDepartmentOrSupplier) {
+TEST_F(UnknownCodeTest, ThePurchaseInvoiceRefusesAnUnknownDepartmentSupplierOrPerson) {
     struct Case : CodeCase {
         std::function<void(purchases::PurchaseInvoiceModel &)> spoil;
     };
@@ -55,6 +55,11 @@ TEST_F(UnknownCodeTest, ThePurchaseInvoiceRefusesAnUnknownDepartmentOrSupplier) 
          }},
         {{"the supplier removed meanwhile", "Kodo 100 nėra žodynuose!", "TpKodas"},
          [this](purchases::PurchaseInvoiceModel &) { removeSupplier(); }},
+        {{"a responsible person typed and left", "Kodo 13 nėra žodynuose!", "Matats"},
+         [](purchases::PurchaseInvoiceModel &m) {
+             m.header.Matats = 13;
+             m.LeavePerson();
+         }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
