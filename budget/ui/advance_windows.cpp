@@ -441,7 +441,7 @@ core::DocumentListDef reportList() {
     d.orders = core::fieldNames({"Nr", "ApyskNr"});
     d.documentClass = QStringLiteral("TfAvansoApyskaita");
     d.markInputs = {QStringLiteral("patvirt")};
-    d.mark = [](const QVariantList &inputs, const QString &) {
+    d.mark = [](const QVariantList &inputs, const core::PaymentTermTypes &) {
         return inputs.value(0).toBool() ? QStringLiteral("T") : QString();
     };
     return d;

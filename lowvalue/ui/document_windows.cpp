@@ -705,7 +705,7 @@ namespace {
 // The department name of a list row, read once per code.
 core::ListMarkRule departmentNames() {
     auto cache = std::make_shared<QHash<int, QString>>();
-    return [cache](const QVariantList &inputs, const QString &) -> QString {
+    return [cache](const QVariantList &inputs, const core::PaymentTermTypes &) -> QString {
         const int code = inputs.value(0).toInt();
         if (code == 0) return QString();
         auto it = cache->constFind(code);
