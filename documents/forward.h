@@ -4,4 +4,6 @@
 namespace documents {
 class WorkTable;
 struct NumberSeries;
+class StoredCodes;
+enum class CodeKind;
 }  // namespace documents

@@ -1,70 +1,91 @@
 #include "documents/stored_codes.h"
 
-#include "core/lookups/reference_lookups.h"
 #include "ddf/names.h"
 #include "platform/db/table.h"
 
 #include <QHash>
 
+#include <array>
 #include <memory>
 
 namespace documents {
 
-void StoredCodes::add(CodeKind kind, int code, const CodePlace &place, const QString &typed, int mark) {
-    codes_.append({kind, code, typed.trimmed().isEmpty() ? QString::number(code) : typed.trimmed(), place, mark});
+void StoredCodes::add(CodeKind kind, int code, const CodePlace &place, const QString &typed, int mark,
+                      const CodeTexts &texts) {
+    codes_.append({kind, code, typed.trimmed().isEmpty() ? QString::number(code) : typed.trimmed(), place, mark, texts,
+                   code == 0});
 }
 
-void StoredCodes::addTyped(CodeKind kind, const QString &typed, const CodePlace &place, int mark) {
+void StoredCodes::addTyped(CodeKind kind, const QString &typed, const CodePlace &place, int mark,
+                           const CodeTexts &texts) {
     bool ok = false;
     const int code = typed.trimmed().toInt(&ok);
-    codes_.append({kind, ok ? std::optional<int>(code) : std::nullopt, typed.trimmed(), place, mark});
+    codes_.append({kind, ok ? std::optional<int>(code) : std::nullopt, typed.trimmed(), place, mark, texts,
+                   typed.trimmed().isEmpty()});
 }
 
-void StoredCodes::addAccount(const QString &account, const CodePlace &place, int mark) {
-    codes_.append({CodeKind::Account, std::nullopt, account.trimmed(), place, mark});
+void StoredCodes::addAccount(const QString &account, const CodePlace &place, int mark, const CodeTexts &texts) {
+    codes_.append({CodeKind::Account, std::nullopt, account.trimmed(), place, mark, texts, account.trimmed().isEmpty()});
 }
 
 namespace {
 
-// The dictionaries, each opened on first use for one check.
+// The dictionaries on the key a code is found by, each opened on first use
+// and kept open for the one check.
 class CodeLookups {
 public:
-    explicit CodeLookups(const QString &folder) : folder_(folder), refs_(folder) {}
-    ~CodeLookups() { refs_.CloseLookupTables(); }
+    explicit CodeLookups(const QString &folder) : folder_(folder) {}
 
     bool known(CodeKind kind, int code) {
         switch (kind) {
-        case CodeKind::Department: return refs_.findDepartment(code).has_value();
-        case CodeKind::Client: return refs_.findClient(code).has_value();
-        case CodeKind::Project: return refs_.projectExists(code);
-        case CodeKind::Object: return refs_.objectExists(code);
+        case CodeKind::Department: return table(kind, ddf::Padal::table_, ddf::Padal::Kodas).findKey({code});
+        case CodeKind::Client: return table(kind, ddf::Pirktiek::table_, ddf::Pirktiek::Tpkodas).findKey({code});
+        case CodeKind::Employee: return table(kind, ddf::asmenys::table_, ddf::asmenys::Kodas).findKey({code});
+        // A project or an object of 0 is none; their keys are texts.
+        case CodeKind::Project:
+            return code == 0 || table(kind, ddf::projekt::table_, nullptr).findKey({QString::number(code)});
+        case CodeKind::Object:
+            return code == 0 || table(kind, ddf::objekt::table_, nullptr).findKey({QString::number(code)});
         case CodeKind::Account: break;
         }
         return false;
     }
     bool accountKnown(const QString &account) {
-        if (!chart_) {
-            chart_ = std::make_unique<db::Table>(folder_, QString::fromLatin1(ddf::SASK::table_));
-            chart_->open(db::OpenMode::ReadOnly);
-        }
-        return !account.isEmpty() && chart_->findKey({account});
+        return !account.isEmpty() && table(CodeKind::Account, ddf::SASK::table_, nullptr).findKey({account});
     }
 
 private:
+    db::Table &table(CodeKind kind, const char *name, const char *keyField) {
+        std::unique_ptr<db::Table> &t = tables_[size_t(kind)];
+        if (!t) {
+            t = std::make_unique<db::Table>(folder_, QString::fromLatin1(name));
+            t->open(db::OpenMode::ReadOnly);
+            if (keyField)
+                t->setIndexFields(QString::fromLatin1(keyField));
+        }
+        return *t;
+    }
+
     QString folder_;
-    core::ReferenceLookups refs_;
-    std::unique_ptr<db::Table> chart_;
+    std::array<std::unique_ptr<db::Table>, size_t(CodeKind::Object) + 1> tables_;
 };
 
 }  // namespace
 
-std::optional<UnknownCode> StoredCodes::firstUnknown(const QString &dataFolder) const {
+QList<UnknownCode> StoredCodes::unknown(const QString &dataFolder, bool all) const {
+    QList<UnknownCode> out;
     if (codes_.isEmpty())
-        return std::nullopt;
+        return out;
     CodeLookups look(dataFolder);
     // Found or not, by kind and code: each distinct code is looked up once.
     QHash<QString, bool> seen;
     for (const Code &c : codes_) {
+        if (c.empty && !c.texts.none.isEmpty()) {
+            out << UnknownCode{core::Ask::refusal(0, c.texts.none, c.mark), c.place};
+            if (!all)
+                return out;
+            continue;
+        }
         bool found = false;
         if (c.kind == CodeKind::Account || c.number) {
             const QString key = QString::number(int(c.kind)) + u'\x1f' +
@@ -77,11 +98,26 @@ std::optional<UnknownCode> StoredCodes::firstUnknown(const QString &dataFolder) 
                 seen.insert(key, found);
             }
         }
-        if (!found)
-            return UnknownCode{core::Ask::refusal(c.kind == CodeKind::Account ? 8 : 7, c.text, c.mark), c.place};
+        if (found)
+            continue;
+        out << UnknownCode{c.texts.unknown.isEmpty()
+                               ? core::Ask::refusal(c.kind == CodeKind::Account ? 8 : 7, c.text, c.mark)
+                               : core::Ask::refusal(0, c.texts.unknown, c.mark),
+                           c.place};
+        if (!all)
+            return out;
     }
-    return std::nullopt;
+    return out;
 }
+
+std::optional<UnknownCode> StoredCodes::firstUnknown(const QString &dataFolder) const {
+    const QList<UnknownCode> found = unknown(dataFolder, false);
+    if (found.isEmpty())
+        return std::nullopt;
+    return found.first();
+}
+
+QList<UnknownCode> StoredCodes::allUnknown(const QString &dataFolder) const { return unknown(dataFolder, true); }
 
 bool refuseUnknownCode(core::Checks &c, const std::optional<UnknownCode> &unknown, CodePlace *at) {
     if (at)

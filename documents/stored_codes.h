@@ -1,9 +1,9 @@
 // The codes a document stores that its window looks up when their field is
-// left (departments, clients, accounts, projects, objects). A code the
-// look-up did not find stays typed, and "Gerai" could store it: the save
-// looks each one up again inside its checks and refuses the first unknown
-// one with the message the window gives on leaving the field, naming the
-// field so that the window puts the focus there. Each distinct code is
+// left (departments, clients, employees, accounts, projects, objects). A
+// code the look-up did not find stays typed, and "Gerai" could store it: the
+// save looks each one up again inside its checks and refuses the first
+// unknown one with the message the window gives on leaving the field, naming
+// the field so that the window puts the focus there. Each distinct code is
 // looked up once, however many lines carry it.
 #pragma once
 
@@ -16,7 +16,7 @@
 
 namespace documents {
 
-enum class CodeKind { Department, Client, Account, Project, Object };
+enum class CodeKind { Department, Client, Employee, Account, Project, Object };
 
 // Where a code stands: the field's name in the document's model and, for a
 // line's field, the line's key (-1: the header). No field: nowhere.
@@ -32,20 +32,35 @@ struct UnknownCode {
     CodePlace place;
 };
 
+// What a code is refused with where its window says something else than the
+// catalogue's message 7 (8 for an account). `unknown`, when given, is the
+// whole text said of a code its dictionary lacks. `none`, when given, makes
+// the code one the document must have: a field left empty (a code of 0) is
+// refused with it, before any look-up.
+struct CodeTexts {
+    QString unknown;
+    QString none;
+};
+
 class StoredCodes {
 public:
     // A numeric code as its field holds it: `typed` is the text the message
     // names (the number when empty). `mark` is the refusal's mark, what
     // stopping at the code means to the save.
-    void add(CodeKind kind, int code, const CodePlace &place, const QString &typed = QString(), int mark = 0);
+    void add(CodeKind kind, int code, const CodePlace &place, const QString &typed = QString(), int mark = 0,
+             const CodeTexts &texts = {});
     // The code typed into a field: its number, or none found for a text
     // that is no whole number.
-    void addTyped(CodeKind kind, const QString &typed, const CodePlace &place, int mark = 0);
-    void addAccount(const QString &account, const CodePlace &place, int mark = 0);
+    void addTyped(CodeKind kind, const QString &typed, const CodePlace &place, int mark = 0,
+                  const CodeTexts &texts = {});
+    void addAccount(const QString &account, const CodePlace &place, int mark = 0, const CodeTexts &texts = {});
     bool isEmpty() const { return codes_.isEmpty(); }
 
     // The first code in the order added that its dictionary lacks.
     std::optional<UnknownCode> firstUnknown(const QString &dataFolder) const;
+    // Every code its dictionary lacks, in the order added (for a check that
+    // names all of them).
+    QList<UnknownCode> allUnknown(const QString &dataFolder) const;
 
 private:
     struct Code {
@@ -54,7 +69,10 @@ private:
         QString text;               // the account, or the typed text
         CodePlace place;
         int mark;
+        CodeTexts texts;
+        bool empty;  // nothing given
     };
+    QList<UnknownCode> unknown(const QString &dataFolder, bool all) const;
     QList<Code> codes_;
 };
 

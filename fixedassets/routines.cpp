@@ -286,9 +286,11 @@ CodeName LookupCodeName(const QString &folder, const char *table, const QVariant
         }
         if (field && t.hasField(QLatin1String(field))) r.name = t.field(QLatin1String(field)).asString().left(maxLength);
     }
-    if (!r.found && !quiet) core::ShowMessageBox(2, QStringLiteral("Tokio kodo nėra !!!"));
+    if (!r.found && !quiet) core::ShowMessageBox(2, NoSuchCodeText());
     return r;
 }
+
+QString NoSuchCodeText() { return QStringLiteral("Tokio kodo nėra !!!"); }
 
 void AddValueChangesToSelection(const QString &folder, QList<SelectedCard> &rows) {
     if (rows.isEmpty()) return;

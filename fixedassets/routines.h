@@ -111,6 +111,8 @@ struct CodeName {
 };
 CodeName LookupCodeName(const QString &folder, const char *table, const QVariant &key, int kind, bool quiet,
                         int maxLength = 255);
+// "Tokio kodo nėra !!!", said of a code its dictionary lacks.
+QString NoSuchCodeText();
 
 // Reads for a set of cards, a few statements whatever their number (chunks
 // of bound numbers on the key columns): the cards' fields asked for, the sum

@@ -12,6 +12,7 @@
 #include "core/session_state.h"
 #include "ddf/names.h"
 #include "documents/numbering.h"
+#include "documents/stored_codes.h"
 #include "ledger/entry_aids.h"
 #include "ledger/operation_delete.h"
 #include "ledger/operation_numbers.h"
@@ -23,7 +24,6 @@
 #include <cmath>
 #include <QHash>
 
-#include <set>
 
 namespace ledger {
 
@@ -177,6 +177,7 @@ bool OperationCardModel::move(Move m) {
 }
 
 bool OperationCardModel::offerToSave() {
+    refusedCode = documents::CodePlace();
     if (!changed)
         return true;
     const core::Answer answer = core::AskByCode(5);
@@ -492,6 +493,7 @@ bool OperationCardModel::fillClosingLines(int accountType) {
 // ---------------------------------------------------------------- save
 
 OperationCardModel::SaveResult OperationCardModel::save() {
+    refusedCode = documents::CodePlace();
     if (lines.isEmpty())
         return SaveResult::Nothing;
     const core::CompanySettings &cs = core::companySettings();
@@ -511,30 +513,37 @@ OperationCardModel::SaveResult OperationCardModel::save() {
             if (!l.Bsask.trimmed().isEmpty())
                 kept << l;
         lines = kept;
+        // The codes the lines store, and the department the card gives the
+        // lines without one: each looked up once, the first unknown refused
+        // with its field's message and the focus there.
+        documents::StoredCodes codes;
+        if (!departmentText.trimmed().isEmpty())
+            codes.addTyped(documents::CodeKind::Department, departmentText, {QString::fromLatin1(kDepartmentField)});
+        for (int row = 0; row < lines.size(); ++row) {
+            const BufferLine &l = lines.at(row);
+            codes.addAccount(l.Bsask, {QString::fromLatin1(kLineFields[ColBsask]), row});
+            const std::pair<LineColumn, const QString *> coded[] = {
+                {ColPkod, &l.Pkod}, {ColProjekt, &l.Projekt}, {ColObjekt, &l.Objekt}};
+            // A department of 0 is none, as a project or an object of 0 is.
+            for (const auto &[column, code] : coded)
+                if (!code->isEmpty() && !(column == ColPkod && code->toInt() == 0))
+                    codes.addTyped(column == ColPkod      ? documents::CodeKind::Department
+                                   : column == ColProjekt ? documents::CodeKind::Project
+                                                          : documents::CodeKind::Object,
+                                   *code, {QString::fromLatin1(kLineFields[column]), row});
+        }
+        if (const std::optional<documents::UnknownCode> unknown = codes.firstUnknown(folder_)) {
+            refusedCode = unknown->place;
+            core::promptAnswers().show(unknown->message);
+            recomputeTotals();
+            return SaveResult::Refused;
+        }
         QStringList accounts;
-        std::set<int> projects, objects;
         for (const BufferLine &l : lines)
             accounts << l.Bsask;
         const QHash<QString, QString> names = accountNames(folder_, accounts);
-        for (BufferLine &l : lines) {
-            if (!names.contains(l.Bsask)) {
-                core::ShowErrorByCode(8, l.Bsask);
-                recomputeTotals();
-                return SaveResult::Refused;
-            }
+        for (BufferLine &l : lines)
             l.Sapav = names.value(l.Bsask);
-            for (const QString *code : {&l.Projekt, &l.Objekt}) {
-                if (code->isEmpty())
-                    continue;
-                const int n = code->toInt();
-                const bool known = code == &l.Projekt ? lookups_->projectExists(n) : lookups_->objectExists(n);
-                if (!known) {
-                    core::ShowErrorByCode(7, *code);
-                    recomputeTotals();
-                    return SaveResult::Refused;
-                }
-            }
-        }
         recomputeTotals();
         if (!totalsBalance(totals)) {
             core::ShowErrorByCode(11);
@@ -635,6 +644,7 @@ bool OperationCardModel::deleteShown() {
 }
 
 bool OperationCardModel::canClose() {
+    refusedCode = documents::CodePlace();
     if (!changed || lines.isEmpty())
         return true;
     const core::Answer answer = core::AskByCode(5);

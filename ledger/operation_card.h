@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/open_request.h"
+#include "documents/stored_codes.h"
 #include "ledger/operation_card_lines.h"
 #include "printforms/container.h"
 #include "core/forward.h"
@@ -20,6 +21,12 @@ namespace ledger {
 inline constexpr char kOperationCardClass[] = "TOperpForma";
 // The name the card gives the main window when it becomes active.
 inline constexpr char kOperationCardFormName[] = "OperpForma";
+
+// The fields a refused save names (OperationCardModel::refusedCode): the
+// header's department, a line's column (the line by its row).
+inline constexpr char kDepartmentField[] = "Padalinys";
+inline constexpr const char *kLineFields[LineColumnCount] = {"Bsask", "Pkod",    "Sapav", "Dsuma",
+                                                             "Ksuma", "Projekt", "Objekt"};
 
 // The card opens on the operation of RecordKey (a list {Dtip, Dnum}), or on a
 // new one with NewRecordRequested (a copy with CopyRequested as well).
@@ -54,6 +61,8 @@ public:
 
     // ---- state
     bool changed = false;
+    // Where the code the last save refused stands (empty: none refused).
+    documents::CodePlace refusedCode;
     bool isNew = false;
     bool isCopy = false;
     bool editable = false;        // dates, comment, department, reference, grid
@@ -128,7 +137,10 @@ public:
 
     // ---- save and close
     enum class SaveResult { Nothing, Saved, Refused };
-    // Uzrasyti: checks and questions first, then one transaction.
+    // Uzrasyti: checks and questions first, then one transaction. The
+    // card's department and the lines' accounts, departments, projects and
+    // objects are looked up first: an unknown one is refused with its
+    // field's message and refusedCode set.
     SaveResult save();
     // The closing question: true when the card may close.
     bool canClose();

@@ -11,6 +11,7 @@
 #include "core/text_helpers.h"
 #include "ddf/names.h"
 #include "documents/numbering.h"
+#include "documents/stored_codes.h"
 #include "ledger/operation_numbers.h"
 #include "ledger/work_copy.h"
 #include "platform/db/date_text.h"
@@ -19,7 +20,6 @@
 #include "platform/db/transaction.h"
 #include "platform/excel/workbook.h"
 
-#include <QHash>
 
 #include <cmath>
 
@@ -100,7 +100,6 @@ QuickEntryModel::QuickEntryModel(const QString &dataFolder, const QString &workF
       dataFolder_(dataFolder),
       workFolder_(workFolder),
       posting_(dataFolder),
-      lookups_(dataFolder),
       date_(defaultDate()) {
     workTable_ = freeWorkTableName(workFolder_, QStringLiteral("NewOperac"));
     db::Folder::createTable(workFolder_, workTable_, quickWorkTableDef());
@@ -227,54 +226,39 @@ bool QuickEntryModel::isModified() const {
     return false;
 }
 
-bool QuickEntryModel::accountExists(const QString &code, QHash<QString, bool> *accounts) {
-    const auto known = accounts->constFind(code);
-    if (known != accounts->constEnd()) return *known;
-    bool found = false;
-    if (!code.isEmpty()) {
-        if (!accounts_) {
-            accounts_ = std::make_unique<db::Table>(dataFolder_, QString::fromLatin1(ddf::SASK::table_));
-            accounts_->open(db::OpenMode::ReadOnly);
-            accounts_->setIndexFields(QString::fromLatin1(ddf::SASK::BSASK));
-        }
-        found = accounts_->findKey({code});
-    }
-    accounts->insert(code, found);
-    return found;
-}
-
-bool QuickEntryModel::checkRow(int row, QHash<QString, bool> *accounts) {
-    const Values &v = rows_[size_t(row)].values;
-    bool ok = true;
-    // Every check is made, so the row's every missing code is named.
-    for (int c : {Bsask, Ksask}) {
-        const QString code = v[size_t(c)].toString().trimmed();
-        if (!accountExists(code, accounts)) {
-            core::ShowErrorByCode(8, code);
-            ok = false;
+bool QuickEntryModel::codesKnown() {
+    // Each row's accounts, departments, projects and objects by the one
+    // rule, each distinct code looked up once for all rows.
+    documents::StoredCodes codes;
+    for (int row = 0; row < int(rows_.size()); ++row) {
+        const Values &v = rows_[size_t(row)].values;
+        for (int c : {Bsask, Ksask})
+            codes.addAccount(v[size_t(c)].toString(), {fieldName(c), row});
+        for (int c : {DPkodas, KPkodas, DProjektas, KProjektas, DObjektas, KObjektas}) {
+            if (v[size_t(c)].isNull()) continue;
+            const documents::CodeKind kind = c <= KPkodas     ? documents::CodeKind::Department
+                                             : c <= KProjektas ? documents::CodeKind::Project
+                                                               : documents::CodeKind::Object;
+            codes.add(kind, v[size_t(c)].toInt(), {fieldName(c), row});
         }
     }
-    for (int c : {DPkodas, KPkodas}) {
-        if (v[size_t(c)].isNull()) continue;
-        if (!lookups_.findDepartment(v[size_t(c)].toInt())) {
-            core::ShowErrorByCode(7, quickCodeText(v[size_t(c)]));
-            ok = false;
-        }
-    }
-    for (int c : {DProjektas, KProjektas, DObjektas, KObjektas}) {
-        if (v[size_t(c)].isNull()) continue;
-        const int code = v[size_t(c)].toInt();
-        const bool found = c <= KProjektas ? lookups_.projectExists(code) : lookups_.objectExists(code);
-        if (!found) {
-            core::ShowErrorByCode(7, QString::number(code));
-            ok = false;
-        }
-    }
-    return ok;
+    const QList<documents::UnknownCode> unknown = codes.allUnknown(dataFolder_);
+    if (unknown.isEmpty()) return true;
+    // The first row with an unknown code: every one of its unknown codes is named.
+    const documents::CodePlace &first = unknown.first().place;
+    failedRow_ = first.line;
+    failedColumn_ = Bsask;
+    for (int c = 0; c < ColumnCount; ++c)
+        if (fieldName(c) == first.field) failedColumn_ = c;
+    const core::Answers answers = core::promptAnswers();
+    for (const documents::UnknownCode &u : unknown)
+        if (u.place.line == failedRow_) answers.show(u.message);
+    return false;
 }
 
 bool QuickEntryModel::post() {
     failedRow_ = -1;
+    failedColumn_ = Bsask;
     // A new row left empty is no row.
     for (int i = int(rows_.size()) - 1; i >= 0; --i)
         if (isBlank(i)) removeRow(i);
@@ -284,13 +268,7 @@ bool QuickEntryModel::post() {
         core::ShowErrorByCode(1, closing);
         return false;
     }
-    QHash<QString, bool> accounts;
-    for (int i = 0; i < int(rows_.size()); ++i) {
-        if (!checkRow(i, &accounts)) {
-            failedRow_ = i;
-            return false;
-        }
-    }
+    if (!codesKnown()) return false;
 
     // Numbers are given to the rows only once the transaction is committed.
     std::vector<std::pair<int, int>> posted;  // row, number
@@ -378,9 +356,6 @@ bool QuickEntryModel::confirmClose() {
 
 void QuickEntryModel::closeLookupTables() {
     posting_.CloseLookupTables();
-    lookups_.CloseLookupTables();
-    if (accounts_) accounts_->close();
-    accounts_.reset();
 }
 
 QStringList QuickEntryModel::printTexts(int row) const {

@@ -8,11 +8,9 @@
 #pragma once
 
 #include "core/ledger/ledger_posting.h"
-#include "core/lookups/reference_lookups.h"
 #include "platform/forward.h"
 
 #include <QAbstractTableModel>
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -88,6 +86,8 @@ public:
     bool post();
     // The row the last refused "Gerai" stopped at; -1 when none.
     int failedRow() const { return failedRow_; }
+    // The column of its first unknown code.
+    int failedColumn() const { return failedColumn_; }
 
     // "Naujas": with rows to post, question 2; "Taip" posts first (a refused
     // post keeps the rows), "Atsisakyti" keeps them. Then every row goes and
@@ -130,8 +130,9 @@ private:
         QString postedDate, postedComment;
         qint64 stored = 0;  // the row's place in the work table; 0 not stored
     };
-    bool checkRow(int row, QHash<QString, bool> *accounts);
-    bool accountExists(const QString &code, QHash<QString, bool> *accounts);
+    // Every row's codes in their dictionaries; else the messages of the
+    // first row with an unknown one, failedRow_ and failedColumn_ set.
+    bool codesKnown();
     void storeRow(int row);
     void emptyWorkTable();
 
@@ -139,13 +140,12 @@ private:
     QString workFolder_;
     QString workTable_;
     std::unique_ptr<db::Table> work_;
-    std::unique_ptr<db::Table> accounts_;
     core::LedgerPosting posting_;
-    core::ReferenceLookups lookups_;
     std::vector<Row> rows_;
     QString date_;
     QString comment_;
     int failedRow_ = -1;
+    int failedColumn_ = Bsask;
 };
 
 }  // namespace ledger

@@ -5,6 +5,7 @@
 #include "core/currency_rates.h"
 #include "core/dates.h"
 #include "core/excel_handover.h"
+#include "core/lookups/payment_term_types.h"
 #include "core/messages.h"
 #include "core/rounding.h"
 #include "core/session_state.h"
@@ -23,7 +24,6 @@
 #include "platform/excel/workbook.h"
 
 #include <QHash>
-#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -343,18 +343,9 @@ private:
 
     // --- invoices
 
-    QSet<QString> returnTerms() {
-        QSet<QString> codes;
-        db::Table terms(folder_, QString::fromLatin1(ddf::Mter::table_));
-        terms.open(db::OpenMode::ReadOnly);
-        terms.setFilter(db::Condition::eq(QString::fromLatin1(ddf::Mter::Tipas), QStringLiteral("G")));
-        for (terms.first(); !terms.eof(); terms.next())
-            codes.insert(terms.field(QString::fromLatin1(ddf::Mter::Kodas)).asString().trimmed());
-        return codes;
-    }
-
     bool invoicesPass() {
-        const QSet<QString> returns = suppliers_ ? QSet<QString>() : returnTerms();
+        // A buyer's return is open by what its set-offs left of it.
+        const core::PaymentTermTypes terms = suppliers_ ? core::PaymentTermTypes() : core::PaymentTermTypes(folder_);
         db::Query q(folder_);
         q.prepare(reval::openInvoicesSql(folder_, t_, suppliers_));
         q.bind(QStringLiteral("d"), m_.date_);
@@ -371,8 +362,7 @@ private:
             s.pkodas = int(q.asInteger(QStringLiteral("PKodas")));
             const double vsuma = q.asFloat(QStringLiteral("Vsuma"));
             const double paid = q.asFloat(QStringLiteral("Vapsuma"));
-            s.open = !suppliers_ && returns.contains(q.asString(QStringLiteral("MTerm")).trimmed()) ? vsuma + paid
-                                                                                                  : vsuma - paid;
+            s.open = terms.isReturn(q.asString(QStringLiteral("MTerm"))) ? vsuma + paid : vsuma - paid;
             readRevalBaseAndRate(s, q);
             sources.push_back({s, q.asInteger(QStringLiteral("FaktNr"))});
             vat.push_back(q.asFloat(QStringLiteral("PVMSu")));

@@ -9,12 +9,14 @@
 #include "documents/document_error.h"
 #include "documents/document_save.h"
 #include "documents/numbering.h"
+#include "documents/stored_codes.h"
 #include "documents/work_table.h"
 #include "platform/db/db_types.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
 #include "platform/db/table.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace lowvalue {
@@ -317,6 +319,23 @@ bool AssetDocument::headerCode(core::Checks &c, const QString &text, const char 
     }
     *code = *v;
     return true;
+}
+
+void AssetDocument::addCode(documents::StoredCodes &codes, documents::CodeKind kind, const QString &typed,
+                            const char *field, int line, bool required) const {
+    const QString t = typed.trimmed();
+    // A code of 0 is a blank.
+    if (!required && (t.isEmpty() || codeOf(t) == 0)) return;
+    codes.addTyped(kind, t, {QString::fromLatin1(field), line}, 0,
+                   {noSuchCodeText(), required ? noSuchCodeText() : QString()});
+}
+
+bool AssetDocument::codesKnown(core::Checks &c, const documents::StoredCodes &codes) {
+    const std::optional<documents::UnknownCode> unknown = codes.firstUnknown(dataFolder_);
+    if (!unknown) return true;
+    focus = SaveFocus{unknown->place.field, std::max(unknown->place.line, 0)};
+    c.refuse(unknown->message);
+    return false;
 }
 
 void AssetDocument::refuseCode(core::Checks &c, const QString &field, int line) {

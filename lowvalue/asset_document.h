@@ -177,6 +177,15 @@ protected:
     // A header code: blank 0; false with the conversion text refused.
     bool headerCode(core::Checks &c, const QString &text, const char *field, int *code);
     void refuseCode(core::Checks &c, const QString &field, int line = 0);
+    // A department or person code the document stores, as its field says
+    // of an unknown one when left ("Tokio kodo nėra !!!"): the header's
+    // field (line 0) or a line's cell (its Nr). `required`: an empty one
+    // is refused with the same words.
+    void addCode(documents::StoredCodes &codes, documents::CodeKind kind, const QString &typed, const char *field,
+                 int line = 0, bool required = false) const;
+    // The codes by the one rule of the stored codes: false, refused with the
+    // first unknown one's words and the focus on it.
+    bool codesKnown(core::Checks &c, const documents::StoredCodes &codes);
     void writeLineRow(db::Table &t, const AssetLine &l, int DokNr, int FaktNr, bool confirmedNow) const;
     // The line's price, balance quantity and value at its holder on the date.
     void readLineBalance(AssetLine &l);

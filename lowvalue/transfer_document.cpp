@@ -3,6 +3,7 @@
 #include "core/dates.h"
 #include "core/ledger/ledger_posting.h"
 #include "ddf/names.h"
+#include "documents/stored_codes.h"
 #include "platform/db/table.h"
 
 namespace lowvalue {
@@ -96,28 +97,28 @@ void TransferDocument::checkSave(core::Checks &c) {
     if (!checkDate(c)) return;
     int code = 0;
     if (!headerCode(c, faktNrText, "FaktNr", &code)) return;
-    // The four holders must be given and known.
+    // The four holders must be given and known; the lines' own holders
+    // known. Each looked up once, however many lines name it.
     const struct {
         const QString &text;
         const char *field;
-        bool department;
-    } holders[] = {{departmentText, "Padalinys", true},
-                   {personText, "Asmuo", false},
-                   {receivingDepartmentText, "GPadalinys", true},
-                   {receivingPersonText, "GAsmuo", false}};
-    for (const auto &h : holders) {
-        if (h.text.trimmed().isEmpty()) {
-            focus = SaveFocus{QString::fromLatin1(h.field), 0};
-            return c.refuse(core::Ask::refusal(0, noSuchCodeText()));
-        }
-        if (!headerCode(c, h.text, h.field, &code)) return;
-        const bool known = h.department ? names_->department(code).has_value() : names_->person(code).has_value();
-        if (!known) return refuseCode(c, QString::fromLatin1(h.field));
-    }
+        documents::CodeKind kind;
+    } holders[] = {{departmentText, "Padalinys", documents::CodeKind::Department},
+                   {personText, "Asmuo", documents::CodeKind::Employee},
+                   {receivingDepartmentText, "GPadalinys", documents::CodeKind::Department},
+                   {receivingPersonText, "GAsmuo", documents::CodeKind::Employee}};
+    for (const auto &h : holders)
+        if (!h.text.trimmed().isEmpty() && !headerCode(c, h.text, h.field, &code)) return;
+    documents::StoredCodes codes;
+    for (const auto &h : holders) addCode(codes, h.kind, h.text, h.field, 0, true);
     for (const AssetLine &l : lines_) {
         if (l.Kiekis <= kTrNoQuantity || l.KortNr.trimmed().isEmpty()) continue;
-        if (l.GPkodas != 0 && !names_->department(l.GPkodas)) return refuseCode(c, QStringLiteral("GPkodas"), l.Nr);
-        if (l.GMatAts != 0 && !names_->person(l.GMatAts)) return refuseCode(c, QStringLiteral("GMatAts"), l.Nr);
+        addCode(codes, documents::CodeKind::Department, QString::number(l.GPkodas), "GPkodas", l.Nr);
+        addCode(codes, documents::CodeKind::Employee, QString::number(l.GMatAts), "GMatAts", l.Nr);
+    }
+    if (!codesKnown(c, codes)) return;
+    for (const AssetLine &l : lines_) {
+        if (l.Kiekis <= kTrNoQuantity || l.KortNr.trimmed().isEmpty()) continue;
         if (!l.GKlase.trimmed().isEmpty() && !names_->assetClass(l.GKlase))
             return refuseCode(c, QStringLiteral("GKlase"), l.Nr);
         if (l.GRusys != 0 && !names_->kind(l.GRusys)) return refuseCode(c, QStringLiteral("GRusys"), l.Nr);

@@ -3,6 +3,7 @@
 #include "core/dates.h"
 #include "core/ledger/ledger_posting.h"
 #include "ddf/names.h"
+#include "documents/stored_codes.h"
 #include "platform/db/table.h"
 
 namespace lowvalue {
@@ -141,9 +142,21 @@ void WriteOffDocument::checkSave(core::Checks &c) {
     int code = 0;
     if (!headerCode(c, faktNrText, "FaktNr", &code)) return;
     if (!headerCode(c, departmentText, "Padalinys", &code)) return;
-    if (code != 0 && !names_->department(code)) return refuseCode(c, QStringLiteral("Padalinys"));
     if (!headerCode(c, personText, "Asmuo", &code)) return;
-    if (code != 0 && !names_->person(code)) return refuseCode(c, QStringLiteral("Asmuo"));
+    // The holder, the commission and the lines' own holders, each looked up
+    // once, however many lines name it.
+    documents::StoredCodes codes;
+    addCode(codes, documents::CodeKind::Department, departmentText, "Padalinys");
+    addCode(codes, documents::CodeKind::Employee, personText, "Asmuo");
+    const char *members[] = {ddf::TTnur1::Asmuo1, ddf::TTnur1::Asmuo2, ddf::TTnur1::Asmuo3};
+    for (size_t i = 0; i < commission.size(); ++i)
+        addCode(codes, documents::CodeKind::Employee, commission[i], members[i]);
+    for (const AssetLine &l : lines_) {
+        if (l.Kiekis <= kWoNoQuantity || l.KortNr.trimmed().isEmpty()) continue;
+        addCode(codes, documents::CodeKind::Department, QString::number(l.Pkodas), "Pkodas", l.Nr);
+        addCode(codes, documents::CodeKind::Employee, QString::number(l.MatAts), "MatAts", l.Nr);
+    }
+    if (!codesKnown(c, codes)) return;
     if (!codeOf(reasonText)) {
         focus = SaveFocus{QStringLiteral("Priezastis"), 0};
         return c.refuse(core::Ask::refusal(3, reasonText.trimmed()));
@@ -151,11 +164,6 @@ void WriteOffDocument::checkSave(core::Checks &c) {
     if (!validUntil.trimmed().isEmpty() && !core::ExpandTypedDate(validUntil.trimmed())) {
         focus = SaveFocus{QStringLiteral("Galioja"), 0};
         return c.refuse(core::Ask::refusal(18, validUntil));
-    }
-    for (const AssetLine &l : lines_) {
-        if (l.Kiekis <= kWoNoQuantity || l.KortNr.trimmed().isEmpty()) continue;
-        if (l.Pkodas != 0 && !names_->department(l.Pkodas)) return refuseCode(c, QStringLiteral("Pkodas"), l.Nr);
-        if (l.MatAts != 0 && !names_->person(l.MatAts)) return refuseCode(c, QStringLiteral("MatAts"), l.Nr);
     }
     if (confirmBox) {
         QString card;

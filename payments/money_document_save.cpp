@@ -54,6 +54,8 @@ void MoneyDocumentSave::check(core::Checks &c, MoneyChecked &out) {
     documents::StoredCodes codes;
     if (!m_.clientText.trimmed().isEmpty())
         codes.addTyped(documents::CodeKind::Client, m_.clientText, {tableName(ddf::mok1::Tpkodas)});
+    if (!m_.employeeText.trimmed().isEmpty())
+        codes.addTyped(documents::CodeKind::Employee, m_.employeeText, {tableName(ddf::mok1::MatAts)});
     if (documents::refuseUnknownCode(c, codes.firstUnknown(folder_), nullptr)) return;
     bool confirmed = m_.confirmBox;
     checkPaidHeader(c, {m_.client(), m_.employee(), m_.methodText, m_.paymentDate, m_.operationDate, side.dateMark},

@@ -183,12 +183,18 @@ void PaidAmounts::add(const PaidDocument &d, const PaidLine &l) {
 }
 
 std::optional<double> PaidAmounts::openNow(const PaidDocument &d, const PaidLine &l) {
-    if (!linePays(d, l) || d.kind == 2) return std::nullopt;
+    if (!linePays(d, l)) return std::nullopt;
     std::optional<double> open;
     if (d.kind == 1) {
         db::Table &t = tables_->at(folder_, prepaidTable(d));
         if (t.findKey({l.FaktNr}) && ownPrepayment(t, d) && confirmedRecord(t, ddf::parduz1::Tpoz))
             open = t.field(ddf::parduz1::Suma).asFloat() - t.field(ddf::parduz1::Asuma).asFloat();
+        return open;
+    }
+    if (d.kind == 2) {
+        db::Table &t = tables_->at(folder_, otherHeaderTable(d));
+        if (t.findKey({otherSideNumber(l)}))
+            open = t.field(ddf::ipl1::Suma).asFloat() - t.field(ddf::ipl1::ASuma).asFloat();
         return open;
     }
     if (isReceipt(d)) {

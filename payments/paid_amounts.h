@@ -75,11 +75,12 @@ public:
     PaidAmounts(const PaidAmounts &) = delete;
     PaidAmounts &operator=(const PaidAmounts &) = delete;
     void add(const PaidDocument &doc, const PaidLine &line);
-    // What is open now (base currency) of the sales invoice (by
-    // salesDocumentOpen) or confirmed purchase-book entry (by bookEntryOpen)
-    // an ordinary line pays, or of the client's confirmed prepayment invoice
-    // an advance line pays (Suma - Asuma); nothing for a refund or code line,
-    // or a document not found.
+    // What is open now (base currency) of the document a line pays, as add
+    // finds it: the sales invoice (by salesDocumentOpen) or confirmed
+    // purchase-book entry (by bookEntryOpen) of an ordinary line, the
+    // client's confirmed prepayment invoice of an advance line, the other
+    // side's advance a refund line gives back (both Suma - Asuma); nothing
+    // for a code line or a document not found.
     std::optional<double> openNow(const PaidDocument &doc, const PaidLine &line);
 
 private:

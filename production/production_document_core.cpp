@@ -5,6 +5,7 @@
 #include "core/session_state.h"
 #include "core/table_changes.h"
 #include "ddf/names.h"
+#include "documents/stored_codes.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
 #include "platform/db/table.h"
@@ -197,17 +198,17 @@ bool ProductionDocumentCore::checkHeader(bool departmentsFirst) {
     const Code *second = departmentsFirst ? persons : departments;
     std::vector<Code> order(first, first + 2);
     order.insert(order.end(), second, second + 2);
-    for (const Code &c : order) {
-        bool found = false;
-        if (c.department)
-            departmentName(c.code, found);
-        else
-            personName(c.code, found);
-        if (!found) {
-            answers.show(core::Ask::refusal(0, HeaderCodeRefusal(c.department, c.issuing, c.code)));
-            failed_ = c.field;
-            return false;
-        }
+    // All four must be given and known, each said as its edit says of it.
+    // The place is the field's number.
+    documents::StoredCodes codes;
+    for (const Code &c : order)
+        codes.add(c.department ? documents::CodeKind::Department : documents::CodeKind::Employee, c.code,
+                  {QString::number(int(c.field))}, QString(), 0,
+                  {HeaderCodeRefusal(c.department, c.issuing, 1), HeaderCodeRefusal(c.department, c.issuing, 0)});
+    if (const std::optional<documents::UnknownCode> unknown = codes.firstUnknown(folder_)) {
+        answers.show(unknown->message);
+        failed_ = Field(unknown->place.field.toInt());
+        return false;
     }
     if (!QDate::fromString(header.date, QStringLiteral("yyyy.MM.dd")).isValid()) {
         answers.show(core::Ask::refusal(0, ProductionMessage(18)));

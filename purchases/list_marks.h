@@ -5,12 +5,10 @@
 
 namespace purchases {
 
-// A purchase bill: "Gr" when its payment term is the cash term (the code of
-// the last term of type "G").
-QString purchaseBillMark(const QString &cashTerm, const QString &mterm);
-// A purchase invoice, later rules overriding earlier ones: "Gr" with the cash
+// A purchase bill: "Gr" when its payment term is a return term (of type "G").
+QString purchaseBillMark(bool returnTerm);
+// A purchase invoice, later rules overriding earlier ones: "Gr" on a return
 // term, "Kiekis" when Tpoz is "T" and Pknyg is not, "Gamyba" when Gpoz is "G".
-QString purchaseInvoiceMark(const QString &cashTerm, const QString &mterm, const QString &tpoz,
-                            const QString &pknyg, const QString &gpoz);
+QString purchaseInvoiceMark(bool returnTerm, const QString &tpoz, const QString &pknyg, const QString &gpoz);
 
 }  // namespace purchases

@@ -2,8 +2,8 @@
 
 namespace sales {
 
-QString salesInvoiceMark(const QString &cashTerm, const QString &mterm, const QString &tipas) {
-    return mterm == cashTerm || tipas == QLatin1String("G") ? QStringLiteral("Gr") : QString();
+QString salesInvoiceMark(bool returnTerm, const QString &tipas) {
+    return returnTerm || tipas == QLatin1String("G") ? QStringLiteral("Gr") : QString();
 }
 
 }  // namespace sales

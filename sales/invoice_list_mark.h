@@ -5,8 +5,8 @@
 
 namespace sales {
 
-// "Gr" when the invoice's payment term is the cash term (the code of the last
-// term of type "G") or the invoice is a return (Tipas "G").
-QString salesInvoiceMark(const QString &cashTerm, const QString &mterm, const QString &tipas);
+// "Gr" when the invoice's payment term is a return term (of type "G") or the
+// invoice is a return (Tipas "G").
+QString salesInvoiceMark(bool returnTerm, const QString &tipas);
 
 }  // namespace sales

@@ -422,11 +422,13 @@ struct MovementSave {
 
 documents::StoredCodes MovementModel::storedCodes() const {
     documents::StoredCodes codes;
-    // The balance carry-over's sender is none of the departments.
-    if (!senderText.trimmed().isEmpty() && !(storedRpoz == -99 && senderCode() == -99))
-        codes.addTyped(documents::CodeKind::Department, senderText, {msT(Pvid1::Siuntejas)});
-    if (!receiverText.trimmed().isEmpty())
-        codes.addTyped(documents::CodeKind::Department, receiverText, {msT(Pvid1::Gavejas)});
+    // Both departments must be given: the lots move between them. The
+    // balance carry-over's sender is none of the departments.
+    if (!(storedRpoz == -99 && senderCode() == -99))
+        codes.addTyped(documents::CodeKind::Department, senderText, {msT(Pvid1::Siuntejas)}, 0,
+                       {QString(), QStringLiteral("Būtina nurodyti siuntėją")});
+    codes.addTyped(documents::CodeKind::Department, receiverText, {msT(Pvid1::Gavejas)}, 0,
+                   {QString(), QStringLiteral("Būtina nurodyti gavėją")});
     if (movementKind == 1 && !clientText.trimmed().isEmpty())
         codes.addTyped(documents::CodeKind::Client, clientText, {msT(Pvid1::Tpkodas)});
     return codes;

@@ -319,8 +319,9 @@ struct WriteOffSave {
 
 documents::StoredCodes WriteOffModel::storedCodes() const {
     documents::StoredCodes codes;
-    if (!departmentText.trimmed().isEmpty())
-        codes.addTyped(documents::CodeKind::Department, departmentText, {wsT(Atsnur1::Pkodas)});
+    // The goods are written off the lots of one department, which must be given.
+    codes.addTyped(documents::CodeKind::Department, departmentText, {wsT(Atsnur1::Pkodas)}, 0,
+                   {QString(), QStringLiteral("Būtina nurodyti padalinį")});
     // The debit account of each line the save stores (the others are left
     // out); one missing from the chart unticks the box, as the posting's do.
     for (const WriteOffLine &l : lines())

@@ -16,6 +16,7 @@
 #include "documents/document_save.h"
 #include "documents/numbering.h"
 #include "documents/posting.h"
+#include "documents/stored_codes.h"
 #include "platform/db/db_types.h"
 #include "platform/db/table.h"
 
@@ -236,6 +237,7 @@ bool AdvanceReport::atFirst() const { return neighbour(ReportMove::Prior) == 0; 
 bool AdvanceReport::atLast() const { return neighbour(ReportMove::Next) == 0; }
 
 bool AdvanceReport::move(ReportMove m) {
+    refusedCode = documents::CodePlace();
     const int to = neighbour(m);
     if (to == 0) return false;
     if (!AskSaveChanges()) return false;
@@ -243,6 +245,7 @@ bool AdvanceReport::move(ReportMove m) {
 }
 
 bool AdvanceReport::AskSaveChanges() {
+    refusedCode = documents::CodePlace();
     if (!changed || isUntouchedNew()) return true;
     switch (answers.answer(core::Ask::question(2))) {
     case core::Answer::Yes: return SaveReport();
@@ -257,6 +260,7 @@ bool AdvanceReport::AskSaveChanges() {
 }
 
 bool AdvanceReport::Nforma() {
+    refusedCode = documents::CodePlace();
     if (changed && !isUntouchedNew()) {
         RecalcTotals();
         if (!SaveReport()) return false;
@@ -536,7 +540,18 @@ void AdvanceReport::postOperation(int Nr) {
 }
 
 bool AdvanceReport::SaveReport(const std::function<void()> &beforeCommit) {
+    refusedCode = documents::CodePlace();
     if (!editable) return false;
+    // The person the window looked up when its field was left.
+    if (header.MatAts != 0) {
+        documents::StoredCodes codes;
+        codes.add(documents::CodeKind::Employee, header.MatAts, {l1(H::matats)});
+        if (const std::optional<documents::UnknownCode> unknown = codes.firstUnknown(dataFolder_)) {
+            refusedCode = unknown->place;
+            answers.show(unknown->message);
+            return false;
+        }
+    }
     // Suma counts the documents spent in the period: a changed person,
     // account or date is taken into account first.
     if (balanceStale) ComputeBalance();

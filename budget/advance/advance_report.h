@@ -11,6 +11,7 @@
 
 #include "budget/advance/advance_balance.h"
 #include "core/asks.h"
+#include "documents/stored_codes.h"
 #include "printforms/container.h"
 
 #include <QList>
@@ -76,6 +77,8 @@ public:
     bool isNew = false;
     bool balanceStale = false;
     bool distributionStale = false;
+    // Where the code the last save refused stands ("matats": the person).
+    documents::CodePlace refusedCode;
     bool readOnly() const { return !editable; }
     // A new report nobody typed into: its header as "Naujas" made it, its
     // lines blank, the box not ticked. Leaving it is no change: nothing is
@@ -109,8 +112,9 @@ public:
     bool move(ReportMove m);
     // The question about unsaved changes (2); false stays.
     bool AskSaveChanges();
-    // "Gerai": true when saved. A refused save keeps every edit and the
-    // changed state. beforeCommit runs last inside the transaction (tests).
+    // "Gerai": true when saved. A person the employees do not hold is
+    // refused first with message 7 (refusedCode). A refused save keeps
+    // every edit and the changed state. beforeCommit runs last inside the transaction (tests).
     bool SaveReport(const std::function<void()> &beforeCommit = {});
     // "Pašalinti": question 3, then the report and its lines deleted in one
     // transaction; *close when no report is left (or a new one dropped).

@@ -324,14 +324,25 @@ void TfAvansoApyskaita::recordOk() {
     refreshBalance();
     r.SaveReport();
     showModel();
+    focusRefusedCode();
+}
+
+void TfAvansoApyskaita::focusRefusedCode() {
+    if (report_->refusedCode.isEmpty()) return;
+    DBEditMatats->setFocus();
+    DBEditMatats->selectAll();
 }
 
 void TfAvansoApyskaita::recordNew() {
     if (!leaveFocusedEdit()) return;
     core::commitOpenCellEditors(this);
     refreshBalance();
-    report_->Nforma();
+    const bool started = report_->Nforma();
     showModel();
+    if (!started) {
+        focusRefusedCode();
+        return;
+    }
     DBEditApyskNr->setFocus();
 }
 
@@ -360,6 +371,7 @@ void TfAvansoApyskaita::moveTo(int move) {
     core::commitOpenCellEditors(this);
     report_->move(ReportMove(move));
     showModel();
+    focusRefusedCode();
 }
 
 std::array<bool, core::RecordActionCount> TfAvansoApyskaita::offeredActions() const {
@@ -382,6 +394,7 @@ void TfAvansoApyskaita::closeEvent(QCloseEvent *e) {
         core::commitOpenCellEditors(this);
         if (!report_->AskSaveChanges()) {
             showModel();
+            focusRefusedCode();
             e->ignore();
             return;
         }
@@ -428,7 +441,7 @@ core::DocumentListDef reportList() {
     d.orders = core::fieldNames({"Nr", "ApyskNr"});
     d.documentClass = QStringLiteral("TfAvansoApyskaita");
     d.markInputs = {QStringLiteral("patvirt")};
-    d.mark = [](const QVariantList &inputs, const QString &) {
+    d.mark = [](const QVariantList &inputs, const core::PaymentTermTypes &) {
         return inputs.value(0).toBool() ? QStringLiteral("T") : QString();
     };
     return d;

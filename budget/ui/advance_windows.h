@@ -69,6 +69,8 @@ private:
     void moveTo(int move);
     void tabChosen(int index);
     void refreshBalance();
+    // The person's edit when the last save refused the person.
+    void focusRefusedCode();
     // "Pašalinti eilutę" works only while the lines grid (or its cell editor) has the focus.
     void refreshLineDeleteButton();
     std::unique_ptr<AdvanceReport> report_;

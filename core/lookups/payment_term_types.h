@@ -16,6 +16,8 @@ namespace core {
 
 class PaymentTermTypes {
 public:
+    // No terms: no term is a return.
+    PaymentTermTypes() = default;
     // Mter.db of the data folder, walked once.
     explicit PaymentTermTypes(const QString &dataFolder);
 

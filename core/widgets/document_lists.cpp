@@ -3,6 +3,7 @@
 #include "core/table_changes.h"
 #include "core/company_settings.h"
 #include "core/error_messages.h"
+#include "core/lookups/payment_term_types.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/main_window.h"
 #include "core/record_helpers.h"
@@ -44,13 +45,14 @@ QStringList fieldNames(std::initializer_list<const char *> names) {
 // ---------------------------------------------------------------- window
 
 DocumentListWindow::DocumentListWindow(const DocumentListDef &def, QWidget *parent)
-    : QWidget(parent), def_(def), table_(std::make_unique<db::Table>()) {
+    : QWidget(parent), def_(def), table_(std::make_unique<db::Table>()),
+      terms_(std::make_shared<const PaymentTermTypes>()) {
     setObjectName(def_.className);
     setWindowTitle(def_.caption);
     setAttribute(Qt::WA_DeleteOnClose);
 
     const QString folder = session().dataFolder;
-    if (def_.mark) readCashTerm();
+    if (def_.mark) readPaymentTerms();
     table_->setFolder(folder);
     table_->setTableName(def_.table);
     try {
@@ -121,8 +123,8 @@ QList<GridColumn> DocumentListWindow::gridColumns() const {
             g.calc = c.calc;
         } else if (c.field.isEmpty() && def_.mark) {
             g.inputs = def_.markInputs;
-            g.calc = [mark = def_.mark, term = cashTerm_](const QVariantList &v) -> QVariant {
-                return mark(v, term);
+            g.calc = [mark = def_.mark, terms = terms_](const QVariantList &v) -> QVariant {
+                return mark(v, *terms);
             };
         }
         cols << g;
@@ -145,19 +147,12 @@ QStringList DocumentListWindow::columnFields() const {
     return l;
 }
 
-void DocumentListWindow::readCashTerm() {
-    // The last term of type "G" in key order; "aaa" (no document has it) when none.
+void DocumentListWindow::readPaymentTerms() {
+    // A return is a return on any term of type "G", as to every other reader.
     const QString folder = session().dataFolder;
     if (folder.isEmpty()) return;
     try {
-        db::Table mter(folder, ddf::Mter::table_);
-        if (!mter.exists()) return;
-        mter.open(db::OpenMode::ReadOnly);
-        mter.setFilter(db::Condition::eq(ddf::Mter::Tipas, QStringLiteral("G")));
-        mter.last();
-        if (!mter.eof() && !mter.bof() && !mter.isEmpty())
-            cashTerm_ = mter.field(ddf::Mter::Kodas).asString();
-        mter.close();
+        if (db::Table(folder, ddf::Mter::table_).exists()) terms_ = std::make_shared<const PaymentTermTypes>(folder);
     } catch (const db::DbError &e) {
         // Without the terms no row is marked by the term rule.
         if (e.code() != db::ErrorCode::NoSuchTable && e.code() != db::ErrorCode::NoSuchField)

@@ -26,6 +26,7 @@ namespace core {
 
 class FormRegistry;
 class GridModel;
+class PaymentTermTypes;
 class TDBSortGrid;
 class TDataSource;
 struct GridColumn;
@@ -53,9 +54,9 @@ struct ListButton {
     OpenRequest request;
 };
 
-// The mark of one row from the row's markInputs and the cash payment term
-// (the code of the last term of type "G"; "aaa" when there is none).
-using ListMarkRule = std::function<QString(const QVariantList &inputs, const QString &cashTerm)>;
+// The mark of one row from the row's markInputs and the payment terms'
+// types (a return is a document on any term of type "G").
+using ListMarkRule = std::function<QString(const QVariantList &inputs, const PaymentTermTypes &terms)>;
 
 struct DocumentListDef {
     QString className;
@@ -70,8 +71,8 @@ struct DocumentListDef {
     QStringList orders;                   // per column, from the first
     QString documentClass;
     int newDocumentValue = 0;
-    // The computed mark column (a column without a field); the cash term is
-    // read when the window is made.
+    // The computed mark column (a column without a field); the payment
+    // terms are read when the window is made.
     QStringList markInputs;
     ListMarkRule mark;
     QHash<QString, int> fieldTags;  // pick-list kinds the filter window offers
@@ -103,7 +104,7 @@ public:
     // The field of each column; empty for the mark.
     QStringList columnFields() const;
     bool tableMissing() const { return missing_; }
-    QString cashTerm() const { return cashTerm_; }
+    const PaymentTermTypes &paymentTerms() const { return *terms_; }
 
     // Follows the activation of its MDI sub-window (after it was added).
     void watchActivation();
@@ -132,7 +133,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void readCashTerm();
+    void readPaymentTerms();
     void addExtraButtons(QHBoxLayout *row);
     void openHelperWindow(const OpenRequest &request);
     bool empty() const;
@@ -144,7 +145,7 @@ private:
     TDBSortGrid *grid_ = nullptr;
     QLabel *missingLabel_ = nullptr;
     bool missing_ = false;
-    QString cashTerm_ = QStringLiteral("aaa");
+    std::shared_ptr<const PaymentTermTypes> terms_;
     bool watching_ = false;
     int tableListener_ = 0;
 };

@@ -409,6 +409,23 @@ QString SettlementAct::clientName(qint64 code) const {
 
 bool SettlementAct::SaveAct(const std::function<void()> &beforeCommit,
                             const std::function<bool(const QString &dates)> &askDate) {
+    refusedCode = documents::CodePlace();
+    {
+        // The parties the window looked up when their edits were left (an
+        // empty edit or 0 is none).
+        documents::StoredCodes codes;
+        const auto party = [&](const QString &typed, const char *field) {
+            const QString t = typed.trimmed();
+            if (!t.isEmpty() && t != QLatin1String("0"))
+                codes.addTyped(documents::CodeKind::Client, t, {tableText(field)});
+        };
+        party(header.client, ddf::Suder1::KlientoKodas);
+        if (header.Trisalis) party(header.supplier, ddf::Suder1::TiekejoKodas);
+        if (const std::optional<documents::UnknownCode> unknown = codes.firstUnknown(dataFolder_)) {
+            refusedCode = unknown->place;
+            throw ActError(unknown->message.shownText());
+        }
+    }
     const ActSums sums = SumActLines();
     if (confirm && actAmountText(sums.DApmSuma) != actAmountText(sums.KApmSuma)) {
         confirm = false;

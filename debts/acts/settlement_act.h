@@ -6,6 +6,7 @@
 #pragma once
 
 #include "debts/acts/act_lines.h"
+#include "documents/stored_codes.h"
 
 #include <QMap>
 #include <QString>
@@ -60,6 +61,9 @@ public:
     std::vector<ActAccountRow> accounts;    // the rows of the last build
     bool confirm = false;                   // the box "Patvirtinti"
     bool printedSalesNumbers = false;
+    // Where the code the last save refused stands ("KlientoKodas",
+    // "TiekejoKodas"); empty: none refused.
+    documents::CodePlace refusedCode;
 
     ActMode mode() const { return mode_; }
     bool modified() const { return modified_; }
@@ -104,7 +108,9 @@ public:
     double RateDifference(const ActLine &line, bool strict, double amount) const;
     void BuildAccountRows(bool strict);
 
-    // Saves (and with confirm confirms and posts) the act. Unequal covered
+    // Saves (and with confirm confirms and posts) the act. A client or a
+    // three-party act's supplier the clients do not hold: ActError with
+    // message 7's text and refusedCode set, nothing written. Unequal covered
     // sums on confirming: ActError(kUnequalCoveredSums), confirm cleared,
     // nothing written. A failed save keeps the mode and the rows.
     // Outside the working period (TIK_DATA) askDate gets the dates' text

@@ -722,9 +722,18 @@ void TPoFSuder::collect() {
 void TPoFSuder::clientLeft() {
     if (loading_ || klientas_->isReadOnly()) return;
     const QString typed = klientas_->text().trimmed();
-    if (typed == shownClient_ && !model_.lines.empty()) return;
+    if (typed == shownClient_ && !model_.lines.empty()) {
+        model_.header.client = typed;  // an unknown code typed meanwhile goes
+        return;
+    }
     const Party party = findParty(typed);
-    if (!party.found) return;
+    if (!party.found) {
+        // Said, and kept as typed: the save refuses it.
+        if (typed.isEmpty()) return;
+        core::ShowErrorByCode(7, typed);
+        model_.header.client = typed;
+        return;
+    }
     shownClient_ = typed;
     model_.header.client = typed;
     klientoPav_->setText(party.name);
@@ -743,9 +752,16 @@ void TPoFSuder::clientLeft() {
 void TPoFSuder::supplierLeft() {
     if (loading_ || !model_.header.Trisalis) return;
     const QString typed = tiekejas_->text().trimmed();
-    if (typed == shownSupplier_) return;
+    if (typed == shownSupplier_) {
+        model_.header.supplier = typed;  // an unknown code typed meanwhile goes
+        return;
+    }
     const Party party = findParty(typed);
     if (!party.found) {
+        if (!typed.isEmpty()) {
+            core::ShowErrorByCode(7, typed);
+            model_.header.supplier = typed;
+        }
         tiekejas_->setFocus();
         return;
     }
@@ -831,6 +847,9 @@ bool TPoFSuder::eventFilter(QObject *o, QEvent *e) {
 }
 
 bool TPoFSuder::save() {
+    // "Gerai" from a party's edit not yet left leaves it first.
+    if (klientas_->hasFocus() && klientas_->text().trimmed() != model_.header.client) clientLeft();
+    if (tiekejas_->hasFocus() && tiekejas_->text().trimmed() != model_.header.supplier) supplierLeft();
     pullHeader();
     try {
         if (!model_.SaveAct({}, [](const QString &dates) { return core::AskByCode(1, dates) == core::Answer::Yes; }))
@@ -840,6 +859,9 @@ bool TPoFSuder::save() {
         setReadOnly(false);
         core::ShowErrorByCode(0, e.text());
         refreshToolbar();
+        // A party the clients do not hold: its edit.
+        if (model_.refusedCode.field == QLatin1String(ddf::Suder1::KlientoKodas)) klientas_->setFocus();
+        if (model_.refusedCode.field == QLatin1String(ddf::Suder1::TiekejoKodas)) tiekejas_->setFocus();
         return false;
     } catch (const db::DbError &e) {
         patvirtinti_->setChecked(false);

@@ -5,6 +5,7 @@
 #include "core/rounding.h"
 #include "ddf/names.h"
 #include "documents/numbering.h"
+#include "documents/stored_codes.h"
 #include "fixedassets/acts/act_common.h"
 #include "fixedassets/routines.h"
 #include "platform/db/folder.h"
@@ -30,6 +31,12 @@ const QStringList &HandoverAct::tickFields() {
     static const QStringList f{handoverField(HA::Isakymas),      handoverField(HA::Potvarkis),   handoverField(HA::Pasas),
                                handoverField(HA::Brezinys),      handoverField(HA::TSAtitinka),  handoverField(HA::TSNeatitinka),
                                handoverField(HA::PNereikalinga), handoverField(HA::PReikalinga)};
+    return f;
+}
+
+const std::array<const char *, 8> &HandoverAct::personFields() {
+    static const std::array<const char *, 8> f{HA::Boss, HA::Kom1, HA::Kom2,   HA::Kom3,
+                                               HA::Kom4, HA::Kom5, HA::Prieme, HA::Perdave};
     return f;
 }
 
@@ -142,7 +149,17 @@ void HandoverAct::FillTransferFromCard() {
 }
 
 bool HandoverAct::save(QString *error) {
+    refusedCode = documents::CodePlace();
     if (!hasAct_ || (!modified_ && !isNew_)) return true;
+    documents::StoredCodes codes;
+    for (const char *f : personFields())
+        if (!text(f).trimmed().isEmpty())
+            codes.addTyped(documents::CodeKind::Employee, text(f), {handoverField(f)}, 0, {NoSuchCodeText()});
+    if (const std::optional<documents::UnknownCode> unknown = codes.firstUnknown(folder_)) {
+        refusedCode = unknown->place;
+        if (error) *error = unknown->message.shownText();
+        return false;
+    }
     try {
         db::Transaction tx;
         int nr = number();

@@ -5,10 +5,13 @@
 #pragma once
 
 #include "core/dictionary/change_cache.h"
+#include "documents/stored_codes.h"
 #include "printforms/container.h"
 
 #include <QList>
 #include <QString>
+
+#include <array>
 
 namespace fixedassets {
 
@@ -42,6 +45,8 @@ public:
     // still count).
     void FillTransferFromCard();
 
+    // A person code the employees do not hold is refused first, as its
+    // field says when left ("Tokio kodo nėra !!!"), refusedCode naming it.
     bool save(QString *error = nullptr);
     bool remove(QString *error = nullptr);
     void discard();
@@ -56,6 +61,12 @@ public:
 
     // The eight logical fields.
     static const QStringList &tickFields();
+    // The eight person codes: the head, the five members, who accepted and
+    // who handed over.
+    static const std::array<const char *, 8> &personFields();
+
+    // Where the code the last save refused stands (empty: none refused).
+    documents::CodePlace refusedCode;
 
 private:
     QString folder_;

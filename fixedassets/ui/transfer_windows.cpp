@@ -92,7 +92,7 @@ QTableWidgetItem *twBold(const QString &text) {
     return item;
 }
 
-const char *const kHandoverPersons[] = {HD::Boss, HD::Kom1, HD::Kom2, HD::Kom3, HD::Kom4, HD::Kom5, HD::Prieme, HD::Perdave};
+const std::array<const char *, 8> &kHandoverPersons = HandoverAct::personFields();
 const char *const kHandoverPositions[] = {nullptr, HD::Pareig1, HD::Pareig2, HD::Pareig3, HD::Pareig4, HD::Pareig5,
                                           HD::PareigPri, HD::PareigPer};
 
@@ -312,6 +312,14 @@ bool TfrmITPerdav::SaveAct() {
     QString error;
     if (!act_.save(&error)) {
         core::ShowErrorByCode(0, error);
+        // A person code the employees do not hold: its edit.
+        if (!act_.refusedCode.isEmpty()) {
+            const QByteArray field = act_.refusedCode.field.toLatin1();
+            QLineEdit *e = edit(field.constData());
+            for (int i = 0; i < pages_->count(); ++i)
+                if (pages_->widget(i)->isAncestorOf(e)) pages_->setCurrentIndex(i);
+            e->setFocus();
+        }
         return false;
     }
     showAct();

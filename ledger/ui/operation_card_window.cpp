@@ -402,8 +402,10 @@ bool TOperpForma::Uzrasyti() {
     PDBGrid->setCurrentIndex(QModelIndex());
     const auto r = model_.save();
     showModel();
-    if (r == OperationCardModel::SaveResult::Refused)
+    if (r == OperationCardModel::SaveResult::Refused) {
+        focusRefusedCode();
         return false;
+    }
     if (r == OperationCardModel::SaveResult::Saved) {
         Edit4->setFocus();
         if (lines_->rowCount())
@@ -412,9 +414,33 @@ bool TOperpForma::Uzrasyti() {
     return true;
 }
 
+void TOperpForma::focusRefusedCode() {
+    const documents::CodePlace &at = model_.refusedCode;
+    if (at.isEmpty())
+        return;
+    if (at.field == QLatin1String(kDepartmentField)) {
+        PadalinysEdit->setFocus();
+        PadalinysEdit->selectAll();
+        return;
+    }
+    for (int c = 0; c < LineColumnCount; ++c)
+        if (at.field == QLatin1String(kLineFields[c]) && at.line >= 0 && at.line < lines_->rowCount()) {
+            PDBGrid->setFocus();
+            // Standing on the cell is no leaving of the one before.
+            showing_ = true;
+            PDBGrid->setCurrentIndex(lines_->index(at.line, c));
+            showing_ = false;
+            return;
+        }
+}
+
 void TOperpForma::Nforma(bool copy) {
     model_.prepareNew(copy);
     showModel();
+    if (!model_.refusedCode.isEmpty()) {
+        focusRefusedCode();
+        return;
+    }
     Edit4->setFocus();
     Edit4->selectAll();
 }
@@ -428,6 +454,7 @@ void TOperpForma::recordCancel() {
 void TOperpForma::moveTo(OperationCardModel::Move m) {
     model_.move(m);
     showModel();
+    focusRefusedCode();
 }
 
 void TOperpForma::DelBtnClick() {
@@ -441,6 +468,7 @@ void TOperpForma::SpeedButton6Click() { printforms::ShowPrintFormList(kOperation
 void TOperpForma::closeEvent(QCloseEvent *e) {
     if (!discardOnClose_ && !model_.canClose()) {
         showModel();
+        focusRefusedCode();
         e->ignore();
         return;
     }

@@ -71,6 +71,8 @@ private:
     void gridKeyReleased(QKeyEvent *k);
     void gridEnter();
     void goToCell(int row, int column);
+    // The field or line cell of the code the last save refused.
+    void focusRefusedCode();
 
     OperationCardModel model_;
     OperationLinesTable *lines_ = nullptr;

@@ -257,10 +257,11 @@ void TfBuhOperIvedimas::updateToolbar() {
 void TfBuhOperIvedimas::recordOk() {
     grid_->commitEdit();
     if (!model_->post()) {
-        // Refused: the rows stay, the focus on the row that failed.
+        // Refused: the rows stay, the focus on the first unknown code of the
+        // row that failed.
         const int row = model_->failedRow();
         if (row >= 0) {
-            grid_->setCurrentIndex(model_->index(row, QuickEntryModel::Bsask));
+            grid_->setCurrentIndex(model_->index(row, model_->failedColumn()));
             grid_->setFocus();
         }
     }

@@ -393,7 +393,10 @@ void AssetDocumentWindow::focusFailure() {
                                         {QStringLiteral("GPadalinys"), QStringLiteral("EditGPad")},
                                         {QStringLiteral("GAsmuo"), QStringLiteral("EditGAsm")},
                                         {QStringLiteral("Priezastis"), QStringLiteral("EditPriez")},
-                                        {QStringLiteral("Galioja"), QStringLiteral("EditGal")}};
+                                        {QStringLiteral("Galioja"), QStringLiteral("EditGal")},
+                                        {QStringLiteral("Asmuo1"), QStringLiteral("EditKom1")},
+                                        {QStringLiteral("Asmuo2"), QStringLiteral("EditKom2")},
+                                        {QStringLiteral("Asmuo3"), QStringLiteral("EditKom3")}};
     if (auto *e = findChild<QLineEdit *>(edits.value(f.field))) e->setFocus();
 }
 
@@ -702,7 +705,7 @@ namespace {
 // The department name of a list row, read once per code.
 core::ListMarkRule departmentNames() {
     auto cache = std::make_shared<QHash<int, QString>>();
-    return [cache](const QVariantList &inputs, const QString &) -> QString {
+    return [cache](const QVariantList &inputs, const core::PaymentTermTypes &) -> QString {
         const int code = inputs.value(0).toInt();
         if (code == 0) return QString();
         auto it = cache->constFind(code);

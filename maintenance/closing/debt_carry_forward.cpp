@@ -1,6 +1,7 @@
 #include "maintenance/closing/period_closing.h"
 
 #include "core/formed_bills.h"
+#include "core/lookups/payment_term_types.h"
 #include "core/rounding.h"
 #include "maintenance/closing/debt_split.h"
 #include "ddf/names.h"
@@ -24,17 +25,6 @@ using namespace ddf;
 QString dn(const char *name) { return QString::fromLatin1(name); }
 
 double debtMoney(double v) { return core::RoundToDecimals(2, v); }
-
-// Payment terms by code: "K" cash, "G" return.
-QHash<QString, QString> termKinds(const QString &folder) {
-    QHash<QString, QString> kinds;
-    db::Query q(folder);
-    const db::SqlTable m(folder, dn(Mter::table_), QStringLiteral("m"));
-    q.exec(QStringLiteral("SELECT %1, %2 FROM %3").arg(m.field(Mter::Kodas), m.field(Mter::Tipas), m.from()));
-    for (; !q.eof(); q.next())
-        kinds.insert(q.value(0).toString().trimmed(), q.value(1).toString().trimmed().toUpper());
-    return kinds;
-}
 
 // The documents before the date whose client is of kind 10 or 11.
 QSet<qint64> excludedClients(const QString &folder, const char *table, const char *number, const char *date,
@@ -103,7 +93,8 @@ std::shared_ptr<const PreClosingRows> splitRows(const QString &folder, const Clo
 
 void UzdarytiPirkSask(const QString &folder, const ClosingOptions &o, WorkProgress &p) {
     p.start(QStringLiteral("Pirkimo sąskaitos"), 0);
-    const QHash<QString, QString> terms = termKinds(folder);
+    // Payment terms by type: "K" cash, "G" return.
+    const core::PaymentTermTypes terms(folder);
     const QSet<qint64> excluded =
         excludedClients(folder, pirknyg1::table_, pirknyg1::FaktNr, pirknyg1::FaktD, pirknyg1::TpKodas, o.date);
     const auto split = splitRows(folder, o);
@@ -123,13 +114,11 @@ void UzdarytiPirkSask(const QString &folder, const ClosingOptions &o, WorkProgre
         if (h.field(pirknyg1::Avans).asInteger() == 1 || !markIs(h.field(pirknyg1::TPoz).value(), "T"))
             kept = false;
         bool clearTerm = false;
-        const auto term = terms.constFind(h.field(pirknyg1::MTerm).asString().trimmed());
-        if (!h.field(pirknyg1::MTerm).asString().trimmed().isEmpty() && term != terms.constEnd()) {
-            if (term.value() == QLatin1String("K"))
-                kept = false;
-            else if (term.value() == QLatin1String("G"))
-                clearTerm = true;
-        }
+        const QString termType = terms.of(h.field(pirknyg1::MTerm).asString());
+        if (termType == QLatin1String("K"))
+            kept = false;
+        else if (termType == QLatin1String("G"))
+            clearTerm = true;
         if (kept && excluded.contains(doc))
             kept = false;
         p.step(1);
@@ -158,7 +147,7 @@ void UzdarytiPirkSask(const QString &folder, const ClosingOptions &o, WorkProgre
 
 void UzdarytiPard(const QString &folder, const ClosingOptions &o, WorkProgress &p) {
     p.start(QStringLiteral("Pardavimo faktūros"), 0);
-    const QHash<QString, QString> terms = termKinds(folder);
+    const core::PaymentTermTypes terms(folder);
     const QSet<qint64> excluded =
         excludedClients(folder, pard1::table_, pard1::FaktNr, pard1::FaktD, pard1::TpKodas, o.date);
     db::Query q(folder);
@@ -226,13 +215,13 @@ void UzdarytiPard(const QString &folder, const ClosingOptions &o, WorkProgress &
             bool kept = leftOver(rest) || returnedLater.contains(x.doc);
             if (h.field(pard1::Avans).asInteger() == 1)
                 kept = false;
-            const QString term = h.field(pard1::MTerm).asString().trimmed();
+            const QString termType = terms.of(h.field(pard1::MTerm).asString());
             if (markIs(h.field(pard1::Tipas).value(), "G")) {
                 kept = false;
-            } else if (!term.isEmpty() && terms.contains(term)) {
-                if (terms.value(term) == QLatin1String("K")) {
+            } else if (!termType.isEmpty()) {
+                if (termType == QLatin1String("K")) {
                     kept = false;
-                } else if (terms.value(term) == QLatin1String("G")) {
+                } else if (termType == QLatin1String("G")) {
                     // A return term's paid amount is stored with its sign.
                     rest = suma + paid;
                     currencyRest = vsuma + vpaid;

@@ -16,6 +16,7 @@
 #include "documents/document_save.h"
 #include "documents/numbering.h"
 #include "documents/posting.h"
+#include "documents/stored_codes.h"
 #include "payments/payment_errors.h"
 #include "payments/payment_internal.h"
 #include "platform/db/date_text.h"
@@ -53,12 +54,10 @@ public:
 
     void check(core::Checks &c) {
         {
-            db::Table sask(folder_, tableName(ddf::SASK::table_));
-            sask.open(db::OpenMode::ReadOnly);
-            if (!accountExists(sask, m_.account)) {
-                c.refuse(core::Ask::refusal(8, m_.account, kFocusAccount));
-                return;
-            }
+            // The correspondent account, by the one rule of the stored codes.
+            documents::StoredCodes codes;
+            codes.addAccount(m_.account, {tableName(ddf::KASA::KSASK)}, kFocusAccount);
+            if (documents::refuseUnknownCode(c, codes.firstUnknown(folder_), nullptr)) return;
         }
         if (const std::optional<core::Ask> closed = m_.box ? core::closedJournalRefusal(m_.date) : std::nullopt) {
             c.refuse(*closed);

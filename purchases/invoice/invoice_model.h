@@ -100,7 +100,8 @@ public:
     bool isNew = false;
     bool copy = false;
     bool modified = false;
-    // Where the code the last save refused stands ("TpKodas", "PKodas").
+    // Where the code the last save refused stands ("TpKodas", "PKodas",
+    // "Matats").
     documents::CodePlace refusedCode;
     bool editable = true;        // the controls may be changed (ApplyEditLock)
     bool marksModified = true;   // a change marks the invoice modified

@@ -154,6 +154,8 @@ void svCheck(PurchaseInvoiceModel &m, core::Checks &c, SvChecked &out) {
         codes.add(documents::CodeKind::Client, h.TpKodas, {svL(ddf::pirkim1::TpKodas)}, QString(), kSvUnconfirm);
         if (h.PKodas != 0)
             codes.add(documents::CodeKind::Department, h.PKodas, {svL(ddf::pirkim1::PKodas)}, QString(), kSvUnconfirm);
+        if (h.Matats != 0)
+            codes.add(documents::CodeKind::Employee, h.Matats, {svL(ddf::pirkim1::Matats)}, QString(), kSvUnconfirm);
         if (documents::refuseUnknownCode(c, codes.firstUnknown(folder), &m.refusedCode)) return;
     }
     if (cs.dateWindow && (h.FaktD < cs.TIK_DATA_E1 || h.FaktD > cs.TIK_DATA_E2)) {

@@ -916,6 +916,7 @@ void TPirkimas::Uzrasyti() {
     const QString &refused = model_.refusedCode.field;
     if (refused == QLatin1String(ddf::pirkim1::TpKodas)) Edit3->setFocus();
     else if (refused == QLatin1String(ddf::pirkim1::PKodas)) Edit11->setFocus();
+    else if (refused == QLatin1String(ddf::pirkim1::Matats)) AsmuoEdit->setFocus();
 }
 
 void TPirkimas::Nforma(bool copy) {

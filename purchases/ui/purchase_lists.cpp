@@ -1,6 +1,7 @@
 #include "purchases/ui/purchase_lists.h"
 
 #include "core/company_settings.h"
+#include "core/lookups/payment_term_types.h"
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
 #include "core/widgets/document_lists.h"
@@ -34,8 +35,8 @@ core::DocumentListDef purchaseBills() {
     d.documentClass = QStringLiteral("TPirkFakt");
     d.newDocumentValue = -1;
     d.markInputs = fieldNames({"Mterm"});
-    d.mark = [](const QVariantList &v, const QString &cashTerm) {
-        return purchaseBillMark(cashTerm, v.value(0).toString());
+    d.mark = [](const QVariantList &v, const core::PaymentTermTypes &terms) {
+        return purchaseBillMark(terms.isReturn(v.value(0).toString()));
     };
     d.fieldTags = {{QStringLiteral("Tpkodas"), 6},
                    {QStringLiteral("Mterm"), 14},
@@ -75,8 +76,8 @@ core::DocumentListDef purchaseInvoices() {
     d.orders = fieldNames({"Faktnr", "Pknyga", "Faktd", "Tpkodas", "Tpoz", "Tpkodas", "Tpkodas"});
     d.documentClass = QStringLiteral("TPirkimas");
     d.markInputs = fieldNames({"Mterm", "Tpoz", "Pknyg", "Gpoz"});
-    d.mark = [](const QVariantList &v, const QString &cashTerm) {
-        return purchaseInvoiceMark(cashTerm, v.value(0).toString(), v.value(1).toString(),
+    d.mark = [](const QVariantList &v, const core::PaymentTermTypes &terms) {
+        return purchaseInvoiceMark(terms.isReturn(v.value(0).toString()), v.value(1).toString(),
                                    v.value(2).toString(), v.value(3).toString());
     };
     d.fieldTags = {{QStringLiteral("Tpkodas"), 6}, {QStringLiteral("bsask"), 4},

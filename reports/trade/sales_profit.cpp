@@ -762,7 +762,7 @@ void ProfitBuild::conditions(journalsql::Statement &st, const db::SqlTable &h, c
         else st.where += QStringLiteral(" AND l.PKodas >= :d1 AND l.PKodas <= :d2");
     }
     range(QStringLiteral("l.PrKodas"), p_.goods, kCodeUpper);
-    if (p_.salesKind == 1) st.where += QStringLiteral(" AND (mter.Tipas <> 'G' OR pard1.MTerm IS NULL)");
+    if (p_.salesKind == 1) st.where += QStringLiteral(" AND (mter.Tipas <> 'G' OR mter.Tipas IS NULL)");
     if (p_.salesKind == 2) st.where += QStringLiteral(" AND mter.Tipas = 'G'");
     range(QStringLiteral("prekes.LNr"), p_.group, kSmallUpper);
     if (!p_.article.trimmed().isEmpty()) {
@@ -1287,7 +1287,7 @@ void ProfitBuild::run() {
             hs.bind(QStringLiteral("datap"), p_.dateFrom);
             hs.bind(QStringLiteral("datag"), p_.dateTo);
             conditions(hs, h, k, true);
-            if (p_.salesKind == 1) hs.where += QStringLiteral(" AND (mter.Tipas <> 'G' OR pard1.MTerm IS NULL)");
+            if (p_.salesKind == 1) hs.where += QStringLiteral(" AND (mter.Tipas <> 'G' OR mter.Tipas IS NULL)");
             if (p_.salesKind == 2) hs.where += QStringLiteral(" AND mter.Tipas = 'G'");
             byNumber(hs, h);
             hs.open(q);

@@ -194,7 +194,8 @@ public:
     bool headerPanelVisible = true;
     bool registerReceiptMode = false;
     bool pricesWithVat = false;  // "Pardavimo kaina su PVM"
-    // Where the code the last save refused stands ("PKodas": the department).
+    // Where the code the last save refused stands ("PKodas": the department,
+    // "Agentas").
     documents::CodePlace refusedCode;
     QString listOrder = QStringLiteral("FaktNr");
     QString termType = QStringLiteral("N");

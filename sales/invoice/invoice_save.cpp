@@ -573,6 +573,8 @@ void svCheck(InvoiceModel &m, QList<LineRow> lines, core::Checks &c, SvChecked &
     {
         documents::StoredCodes codes;
         if (h.PKodas != 0) codes.add(documents::CodeKind::Department, h.PKodas, {svT(ddf::pard1::PKodas)});
+        // The agent is kept as typed when the employees lack it.
+        if (h.Agentas != 0) codes.add(documents::CodeKind::Employee, h.Agentas, {svT(ddf::pard1::Agentas)});
         if (documents::refuseUnknownCode(c, codes.firstUnknown(folder), &m.refusedCode)) return;
     }
     if (cs.dateWindow) {

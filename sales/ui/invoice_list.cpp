@@ -1,5 +1,6 @@
 #include "sales/ui/invoice_list.h"
 
+#include "core/lookups/payment_term_types.h"
 #include "core/ui/form_registry.h"
 #include "core/widgets/document_lists.h"
 #include "sales/invoice_list_mark.h"
@@ -40,8 +41,8 @@ core::DocumentListDef invoiceList() {
     d.orders = fieldNames({"Faktnr", "Faktd", "DokumentoNr", "Tpoz", "Tpkodas", "Tpkodas"});
     d.documentClass = QStringLiteral("TPardavimas");
     d.markInputs = fieldNames({"Mterm", "Tipas"});
-    d.mark = [](const QVariantList &v, const QString &cashTerm) {
-        return salesInvoiceMark(cashTerm, v.value(0).toString(), v.value(1).toString());
+    d.mark = [](const QVariantList &v, const core::PaymentTermTypes &terms) {
+        return salesInvoiceMark(terms.isReturn(v.value(0).toString()), v.value(1).toString());
     };
     d.fieldTags = {{QStringLiteral("Tpkodas"), 10},    {QStringLiteral("Mterm"), 14},
                    {QStringLiteral("PKodas"), 16},     {QStringLiteral("VKodas"), 17},

@@ -695,6 +695,12 @@ void TPardavimas::Uzrasyti() {
     // A department the save found unknown: its edit.
     if (!saved && model_.refusedCode.field == QLatin1String(ddf::pard1::PKodas) && !Panel1->isHidden())
         EditPadalinys->setFocus();
+    // The agent's, on the page "Kita".
+    if (!saved && model_.refusedCode.field == QLatin1String(ddf::pard1::Agentas)) {
+        for (int i = 0; i < TabbedNote->count(); ++i)
+            if (TabbedNote->widget(i)->isAncestorOf(AgentasEdit)) TabbedNote->setCurrentIndex(i);
+        AgentasEdit->setFocus();
+    }
 }
 
 void TPardavimas::Nforma(bool copy) {

@@ -23,7 +23,7 @@ core::DocumentListDef writeOffList() {
     // Any number other than 0 lets the window start a new write-off.
     d.newDocumentValue = 1;
     d.markInputs = core::fieldNames({"Npoz"});
-    d.mark = [](const QVariantList &v, const QString &) {
+    d.mark = [](const QVariantList &v, const core::PaymentTermTypes &) {
         return v.value(0).toString().trimmed() == QLatin1String("3") ? QStringLiteral("G") : QString();
     };
     d.fieldTags = {{QStringLiteral("Pkodas"), 16}};

@@ -22,6 +22,7 @@ protected:
         put(ddf::SASK::table_, {{"BSASK", "6000"}, {"SAPAV", "Sąnaudos"}});
         put(ddf::projekt::table_, {{"Kodas", "5"}, {"Pavadinimas", "Statyba"}});
         put(ddf::objekt::table_, {{"Kodas", "6"}, {"Pavadinimas", "Namas"}});
+        put(ddf::asmenys::table_, {{"Kodas", 12}, {"Pava", "Jonaitis"}});
     }
     void put(const char *table, const testsupport::FieldValues &values) {
         testsupport::InsertRow(dataFolder(), QString::fromLatin1(table), values);
@@ -69,6 +70,30 @@ TEST_F(StoredCodesTest, TheFirstCodeItsDictionaryLacksIsRefusedWithItsFieldsMess
              c.add(CodeKind::Client, 41, CodePlace{QStringLiteral("Tpkodas")});
          },
          QStringLiteral("Kodo 2 nėra žodynuose!"), CodePlace{QStringLiteral("Gavejas")}},
+        {"an employee", [&](documents::StoredCodes &c) { c.add(CodeKind::Employee, 13, head); },
+         QStringLiteral("Kodo 13 nėra žodynuose!"), head},
+        {"a known employee, a project and an object of 0",
+         [&](documents::StoredCodes &c) {
+             c.add(CodeKind::Employee, 12, head);
+             c.add(CodeKind::Project, 0, line);
+             c.addTyped(CodeKind::Object, QStringLiteral("0"), line);
+         },
+         QString(), CodePlace()},
+        {"the window's own text",
+         [&](documents::StoredCodes &c) {
+             c.add(CodeKind::Department, 1, head, QString(), 0, {QStringLiteral("Tokio padalinio nėra!")});
+             c.add(CodeKind::Employee, 14, line, QString(), 3, {QStringLiteral("Neteisingas asmuo!")});
+         },
+         QStringLiteral("Neteisingas asmuo!"), line, 3},
+        {"one the document must have, left empty",
+         [&](documents::StoredCodes &c) {
+             c.addTyped(CodeKind::Department, QStringLiteral(" 1 "), head, 0, {QString(), QStringLiteral("Būtina")});
+             c.addTyped(CodeKind::Department, QStringLiteral("  "), line, 0, {QString(), QStringLiteral("Būtina nurodyti gavėją")});
+         },
+         QStringLiteral("Būtina nurodyti gavėją"), line},
+        {"one the document must have, 0", [&](documents::StoredCodes &c) {
+             c.add(CodeKind::Employee, 0, head, QString(), 0, {QStringLiteral("Neteisingas"), QStringLiteral("Nenurodytas")});
+         }, QStringLiteral("Nenurodytas"), head},
         {"a department's code is no client's",
          [&](documents::StoredCodes &c) { c.add(CodeKind::Client, 1, head); }, QStringLiteral("Kodo 1 nėra žodynuose!"),
          head},
@@ -96,6 +121,30 @@ TEST_F(StoredCodesTest, TheFirstCodeItsDictionaryLacksIsRefusedWithItsFieldsMess
     EXPECT_FALSE(documents::refuseUnknownCode(checks, std::nullopt, &at));
     EXPECT_FALSE(checks.ended());
     EXPECT_TRUE(at.isEmpty());
+}
+
+// A check that names every unknown code: all of them in the order added,
+// each with its own message and place, a code repeated named each time.
+TEST_F(StoredCodesTest, AllUnknownCodesAreNamedInTheirOrder) {
+    documents::StoredCodes codes;
+    codes.addAccount(QStringLiteral("6999"), CodePlace{QStringLiteral("Bsask"), 0});
+    codes.addAccount(QStringLiteral("6000"), CodePlace{QStringLiteral("Ksask"), 0});
+    codes.add(CodeKind::Department, 9, CodePlace{QStringLiteral("DPkodas"), 0});
+    codes.add(CodeKind::Project, 5, CodePlace{QStringLiteral("DProjektas"), 0});
+    codes.add(CodeKind::Department, 9, CodePlace{QStringLiteral("KPkodas"), 1});
+    QStringList said;
+    QList<CodePlace> places;
+    for (const documents::UnknownCode &u : codes.allUnknown(dataFolder())) {
+        said << u.message.shownText();
+        places << u.place;
+    }
+    EXPECT_EQ(said, (QStringList{QStringLiteral("Sąskaitos 6999 nėra žodynuose!"), QStringLiteral("Kodo 9 nėra žodynuose!"),
+                                 QStringLiteral("Kodo 9 nėra žodynuose!")}));
+    ASSERT_EQ(places.size(), 3);
+    EXPECT_TRUE(places[0] == (CodePlace{QStringLiteral("Bsask"), 0}));
+    EXPECT_TRUE(places[1] == (CodePlace{QStringLiteral("DPkodas"), 0}));
+    EXPECT_TRUE(places[2] == (CodePlace{QStringLiteral("KPkodas"), 1}));
+    EXPECT_TRUE(documents::StoredCodes().allUnknown(dataFolder()).isEmpty());
 }
 
 // A document of 200 lines over two departments and one account reads each

@@ -9,6 +9,8 @@
 
 #include <gmock/gmock.h>
 
+#include <array>
+
 namespace {
 
 using lowvalue::WriteOffDocument;
@@ -307,6 +309,34 @@ TEST_F(WriteOffTest, AnUnknownCodeStopsTheSaveWithItsField) {
         EXPECT_EQ(script_.texts().last(), c.text);
     }
     EXPECT_EQ(count("TTnur1.db"), 0);
+}
+
+// A commission member the employees do not hold (typed when the person was
+// there, gone by the save, or stored so) stops the save as its edit says
+// when left, the focus on that member's edit; each member is looked up.
+TEST_F(WriteOffTest, AnUnknownCommissionMemberStopsTheSaveWithItsField) {
+    const struct {
+        std::array<const char *, 3> commission;
+        const char *focus;  // none: saved
+    } cases[] = {
+        {{"9", "", ""}, "Asmuo1"},
+        {{"7", "0", "9"}, "Asmuo3"},
+        {{"7", "x", ""}, "Asmuo2"},
+        {{"7", "", "7"}, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.focus ? c.focus : "known");
+        auto d = writeOff("2024.04.30", 1, false);
+        script_.met.clear();
+        for (size_t i = 0; i < 3; ++i) d->commission[i] = QString::fromLatin1(c.commission[i]);
+        const bool saved = d->save();
+        EXPECT_EQ(saved, c.focus == nullptr) << script_.texts().join('|').toStdString();
+        if (saved) continue;
+        EXPECT_EQ(d->focus.field, QString::fromLatin1(c.focus));
+        EXPECT_EQ(script_.texts(), QStringList{"Tokio kodo nėra !!!"});
+        EXPECT_EQ(count("TTnur1.db"), 0);
+    }
+    EXPECT_EQ(rows("TTnur1.db", "Asmuo1, ifnull(Asmuo2, ''), Asmuo3"), QStringList{"7||7"});
 }
 
 TEST_F(WriteOffTest, TwoStationsConfirmingOverOneBatch) {

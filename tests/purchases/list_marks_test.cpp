@@ -7,27 +7,23 @@ namespace {
 
 TEST(PurchaseListMarks, RulesPerList) {
     struct Case {
-        bool invoice;
-        const char *mterm, *tpoz, *pknyg, *gpoz, *expected;
+        bool invoice, returnTerm;
+        const char *tpoz, *pknyg, *gpoz, *expected;
     } cases[] = {
-        {false, "GR", "", "", "", "Gr"},
-        {false, "K1", "T", "", "G", ""},
-        {true, "GR", "", "", "", "Gr"},
-        {true, "GR", "T", "", "", "Kiekis"},
-        {true, "GR", "T", "T", "", "Gr"},
-        {true, "GR", "T", "", "G", "Gamyba"},
-        // No term of type "G": the code "aaa" is carried by no document.
-        {true, "", "", "", "", ""},
+        {false, true, "", "", "", "Gr"},
+        {false, false, "T", "", "G", ""},
+        {true, true, "", "", "", "Gr"},
+        {true, true, "T", "", "", "Kiekis"},
+        {true, true, "T", "T", "", "Gr"},
+        {true, true, "T", "", "G", "Gamyba"},
+        {true, false, "", "", "", ""},
     };
     for (const Case &c : cases) {
-        const QString cash = c.mterm[0] ? QStringLiteral("GR") : QStringLiteral("aaa");
-        const QString mterm = QString::fromLatin1(c.mterm);
-        const QString got =
-            c.invoice ? purchases::purchaseInvoiceMark(cash, mterm, QString::fromLatin1(c.tpoz),
-                                                       QString::fromLatin1(c.pknyg),
-                                                       QString::fromLatin1(c.gpoz))
-                      : purchases::purchaseBillMark(cash, mterm);
-        EXPECT_EQ(got, QString::fromLatin1(c.expected)) << c.mterm << c.tpoz << c.pknyg << c.gpoz;
+        const QString got = c.invoice ? purchases::purchaseInvoiceMark(c.returnTerm, QString::fromLatin1(c.tpoz),
+                                                                       QString::fromLatin1(c.pknyg),
+                                                                       QString::fromLatin1(c.gpoz))
+                                      : purchases::purchaseBillMark(c.returnTerm);
+        EXPECT_EQ(got, QString::fromLatin1(c.expected)) << c.returnTerm << c.tpoz << c.pknyg << c.gpoz;
     }
 }
 

@@ -218,6 +218,61 @@ TEST_F(AdvanceWindows, AReportTypedByKeysIsApprovedAndOpenedAgainFromTheList) {
     EXPECT_EQ(w->EditIsleista->text(), "     80.50");
 }
 
+// An accountable person the employees do not hold, typed into a new report:
+// leaving the edit (by Enter, by the mouse, or by "Gerai" from it) says so,
+// and "Gerai" refuses the save with the same message, the focus back in the
+// person's edit, nothing stored, the report still new and changed. The
+// person mended, the report is stored.
+TEST_F(AdvanceWindows, AnUnknownPersonIsRefusedByTheSaveWithTheFocusInItsEdit) {
+    enum Leave { ByEnter, ByMouse, NotLeft };
+    const struct {
+        const char *name;
+        Leave leave;
+    } cases[] = {{"left by Enter", ByEnter}, {"left by the mouse", ByMouse}, {"Gerai from the edit", NotLeft}};
+    const QString message = QStringLiteral("Kodo 13 nėra žodynuose!");
+    core::OpenRequest fresh(QStringLiteral("TfAvansoApyskaita"));
+    fresh.NewRecordRequested = 1;
+    int saved = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        prompter.asked.clear();
+        auto *w = dynamic_cast<TfAvansoApyskaita *>(core::FormRegistry::instance().open(fresh, area));
+        ASSERT_TRUE(w);
+        area->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(w->parentWidget()));
+        QApplication::processEvents();
+        typeAndEnter(w->DBEditKomentaras, QStringLiteral("Kelionė"));
+        w->DBEditMatats->setFocus();
+        w->DBEditMatats->selectAll();
+        typeKeys(w->DBEditMatats, QStringLiteral("13"));
+        if (c.leave == ByEnter)
+            QTest::keyClick(w->DBEditMatats, Qt::Key_Return);
+        else if (c.leave == ByMouse)
+            QTest::mouseClick(w->DBEditKomentaras, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(prompter.texts(), QStringList(c.leave == NotLeft ? 0 : 1, message));
+        press(core::ActionGerai);
+        // From the edit, "Gerai" leaves it first.
+        EXPECT_EQ(prompter.texts(), QStringList(2, message));
+        EXPECT_EQ(QApplication::focusWidget(), w->DBEditMatats);
+        EXPECT_EQ(w->DBEditMatats->text(), "13");
+        EXPECT_TRUE(w->report().changed);
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Avanso apyskaita - nauja"));
+        EXPECT_EQ(stored("AvansAp1.db", {"Nr"}).size(), saved);
+        if (&c == &cases[0]) w->grab().save(QStringLiteral("/tmp/advance_report_refused.png"));
+
+        typeKeys(w->DBEditMatats, QStringLiteral("12"));
+        QTest::keyClick(w->DBEditMatats, Qt::Key_Return);
+        press(core::ActionGerai);
+        EXPECT_EQ(prompter.texts().size(), 2) << prompter.texts().join('|').toStdString();
+        EXPECT_FALSE(w->report().changed);
+        ++saved;
+        EXPECT_EQ(stored("AvansAp1.db", {"Nr", "matats", "Komentaras"}).value(saved - 1),
+                  QStringLiteral("%1|12|Kelionė").arg(saved));
+        press(core::ActionNutraukti);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(AdvanceWindows, ClosingAChangedReportAsksAndAtsisakytiKeepsIt) {
     add("AvansAp1.db", {{"Nr", 1}, {"ApyskNr", "1"}, {"matats", 12}, {"bsask", "2440"},
                         {"DataNuo", "2024.03.01"}, {"DataIki", "2024.03.31"}});

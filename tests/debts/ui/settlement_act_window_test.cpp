@@ -16,6 +16,7 @@
 #include "printforms/printing.h"
 #include "debts/open_requests.h"
 #include "debts/ui/settlement_act_window.h"
+#include "support/recalc_check.h"
 #include "support/table_rows.h"
 
 #include <QAction>
@@ -163,6 +164,74 @@ TEST_F(SettlementActWindowTest, TypedClientCoveredByKeysAndTotalsConfirmedWithGe
     EXPECT_FALSE(toolbar->action(core::ActionPasalinti)->isEnabled());
     EXPECT_FALSE(toolbar->action(core::ActionGerai)->isEnabled());
     EXPECT_EQ(child<QTableWidget>(w, "Accounts")->rowCount(), 4);
+}
+
+// A party the clients do not hold, typed over the act's client (or a
+// three-party act's supplier): leaving the edit (by Tab, by the mouse, or by
+// "Gerai" from it) says so, "Gerai" refuses the save with the same message,
+// the focus in the edit, nothing stored; the party typed again, the act is
+// stored with it.
+TEST_F(SettlementActWindowTest, AnUnknownPartyIsRefusedByTheSaveWithTheFocusInItsEdit) {
+    client(102, "UAB Tiekėjas", 2);
+    // The fixture's documents with their paid amounts as the recalculation keeps them.
+    for (const char *side : {closing::kSalesSide, closing::kPurchaseSide})
+        closing::RecalculateClientDebts(QString::fromLatin1(side), {dataFolder(), workFolder(), QString()});
+    enum Leave { ByTab, ByMouse, NotLeft };
+    const struct {
+        const char *name, *edit;
+        bool threeParty;
+        Leave leave;
+        const char *field, *kept;  // the stored party's field and code once mended
+    } cases[] = {
+        {"the client, left by Tab", "Klientas", false, ByTab, "KlientoKodas", "101"},
+        {"the client, left by the mouse", "Klientas", false, ByMouse, "KlientoKodas", "101"},
+        {"the client, Gerai from it", "Klientas", false, NotLeft, "KlientoKodas", "101"},
+        {"the supplier of a three-party act", "Tiekejas", true, ByTab, "TiekejoKodas", "102"},
+    };
+    const QString message = QStringLiteral("Kodo 999 nėra žodynuose!");
+    int saved = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        prompter.asked.clear();
+        TPoFSuder *w = openNew();
+        ASSERT_NE(w, nullptr);
+        auto *clientEdit = child<QLineEdit>(w, "Klientas");
+        typeInto(clientEdit, QStringLiteral("101"));
+        ASSERT_EQ(child<QTableWidget>(w, "Documents")->rowCount(), 2);
+        if (c.threeParty) {
+            click(child<QCheckBox>(w, "Trisalis"));
+            typeInto(child<QLineEdit>(w, "Tiekejas"), QStringLiteral("102"));
+        }
+        auto *edit = child<QLineEdit>(w, c.edit);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("999"));
+        if (c.leave == ByTab)
+            QTest::keyClick(edit, Qt::Key_Tab);
+        else if (c.leave == ByMouse)
+            QTest::mouseClick(child<QLineEdit>(w, "AktoNumeris"), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        const int told = c.leave == NotLeft ? 0 : 1;
+        EXPECT_EQ(prompter.texts(), QStringList(told, message));
+        toolbar->action(core::ActionGerai)->trigger();
+        QCoreApplication::processEvents();
+        // From the edit, "Gerai" leaves it first.
+        EXPECT_EQ(prompter.texts(), QStringList(2, message));
+        EXPECT_EQ(QApplication::focusWidget(), edit);
+        EXPECT_EQ(edit->text(), "999");
+        EXPECT_EQ(testsupport::RowCount(dataFolder(), QStringLiteral("Suder1.db")), saved);
+        EXPECT_TRUE(toolbar->action(core::ActionGerai)->isEnabled());
+
+        typeInto(edit, QString::fromLatin1(c.kept));
+        toolbar->action(core::ActionGerai)->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(prompter.texts().size(), 2) << prompter.texts().join('|').toStdString();
+        ++saved;
+        EXPECT_EQ(value("Suder1.db", {saved}, c.field).toString(), QString::fromLatin1(c.kept));
+        w->recordCancel();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    testsupport::ExpectRecalculationsChangeNothing(dataFolder(), workFolder());
 }
 
 TEST_F(SettlementActWindowTest, UnequalSumsAreRefusedAndTheBoxCleared) {

@@ -487,4 +487,49 @@ TEST_F(ActWindows, HandoverActFilledByTheNumberKeys) {
     EXPECT_EQ(count(ddf::ITPerdav::table_), 0);
 }
 
+// A person code the employees do not hold, typed into a new act: leaving
+// its edit (by Tab, by the mouse, or not before "Gerai") says "Tokio kodo
+// nėra !!!", "Gerai" refuses the save with the same words, the act's page
+// and the focus on the edit, nothing stored; the code mended, the act is.
+TEST_F(ActWindows, AnUnknownPersonOfTheHandoverActIsRefusedByItsSave) {
+    enum Leave { ByTab, ByMouse, NotLeft };
+    const struct {
+        const char *name, *field;
+        int page;
+        Leave leave;
+    } cases[] = {{"the head, left by Tab", "Boss", 0, ByTab},
+                 {"a member, left by the mouse", "Kom1", 1, ByMouse},
+                 {"who handed over, Gerai from it", "Perdave", 1, NotLeft}};
+    auto *w = open<TfrmITPerdav>("TfrmITPerdav");
+    ASSERT_TRUE(w);
+    int saved = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        prompter_.asked.clear();
+        press(core::ActionNaujas);
+        w->pages()->setCurrentIndex(c.page);
+        QLineEdit *person = w->edit(c.field);
+        typeInto(person, "9");
+        if (c.leave == ByTab)
+            QTest::keyClick(person, Qt::Key_Tab);
+        else if (c.leave == ByMouse)
+            QTest::mouseClick(w->edit("Kom2"), Qt::LeftButton);
+        QApplication::processEvents();
+        const int told = c.leave == NotLeft ? 0 : 1;
+        EXPECT_EQ(prompter_.texts(), QStringList(told, "Tokio kodo nėra !!!"));
+        press(core::ActionGerai);
+        EXPECT_EQ(prompter_.texts(), QStringList(told + 1, "Tokio kodo nėra !!!"));
+        EXPECT_EQ(w->pages()->currentIndex(), c.page);
+        EXPECT_EQ(QApplication::focusWidget(), person);
+        EXPECT_EQ(count(ddf::ITPerdav::table_), saved);
+        typeInto(person, "1");
+        QTest::keyClick(person, Qt::Key_Return);
+        press(core::ActionGerai);
+        EXPECT_EQ(prompter_.texts().size(), told + 1) << prompter_.texts().join('|').toStdString();
+        ++saved;
+        EXPECT_EQ(rows(ddf::ITPerdav::table_, QStringLiteral("Nr, %1").arg(QString::fromLatin1(c.field))).value(saved - 1),
+                  QStringLiteral("%1|1").arg(saved));
+    }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include "core/ledger/ledger_posting.h"
 #include "ledger/operation_card.h"
 #include "platform/db/transaction.h"
+#include "support/statement_counter.h"
 
 using ledger::BufferLine;
 using ledger::OperationCardModel;
@@ -101,6 +102,87 @@ TEST_F(OperationCard, UnknownProjectOrObjectStopsTheSaveWithMessage7) {
         }
     }
     EXPECT_EQ(rows("Buh1.db"), 1);
+    expectTurnoversEqualLines();
+}
+
+// Every code the card stores, and the department it gives the lines that
+// name none, is looked up again by the save: the first unknown one (the
+// card's department, then line by line the account, department, project and
+// object) is refused with its field's message, nothing written, and the
+// card names its field and line for the window's focus.
+TEST_F(OperationCard, EveryCodeTheCardStoresIsLookedUpAgainByItsSave) {
+    const struct {
+        const char *name;
+        const char *department;  // the card's
+        QList<BufferLine> lines;
+        const char *message;  // none: saved
+        documents::CodePlace place;
+    } cases[] = {
+        {"the card's department", "9", {line("6110", 10, 0, "1"), line("2410", 0, 10, "2")}, "Kodo 9 nėra žodynuose!",
+         {"Padalinys"}},
+        {"the card's department no number", "1a", {line("6110", 10, 0), line("2410", 0, 10)},
+         "Kodo 1a nėra žodynuose!", {"Padalinys"}},
+        {"a line's department", "1", {line("6110", 10, 0, "1"), line("2410", 0, 10, "9")}, "Kodo 9 nėra žodynuose!",
+         {"Pkod", 1}},
+        {"an account before its line's project", "",
+         {line("6110", 10, 0, "1"), line("7777", 0, 10, "", "9")}, "Sąskaitos 7777 nėra žodynuose!", {"Bsask", 1}},
+        {"the card's department before the lines'", "8", {line("7777", 10, 0, "9"), line("2410", 0, 10)},
+         "Kodo 8 nėra žodynuose!", {"Padalinys"}},
+        {"a project", "", {line("6110", 10, 0, "", "9"), line("2410", 0, 10)}, "Kodo 9 nėra žodynuose!",
+         {"Projekt", 0}},
+        {"an object after a known project", "", {line("6110", 10, 0, "2", "7", "4"), line("2410", 0, 10)},
+         "Kodo 4 nėra žodynuose!", {"Objekt", 0}},
+        {"all known, 0 for none", "1", {line("6110", 10, 0, "0", "7", "3"), line("2410", 0, 10, "2", "0", "0")},
+         nullptr, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        OperationCardModel card(dataFolder());
+        prompter.asked.clear();
+        typeNew(card, c.lines);
+        card.setDepartmentText(QString::fromLatin1(c.department));
+        const Result r = card.save();
+        if (!c.message) {
+            EXPECT_EQ(r, Result::Saved) << prompter.texts().join('|').toStdString();
+            EXPECT_TRUE(card.refusedCode.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(r, Result::Refused);
+        EXPECT_EQ(prompter.texts(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(card.refusedCode.field, c.place.field);
+        EXPECT_EQ(card.refusedCode.line, c.place.line);
+        EXPECT_TRUE(card.changed);
+        EXPECT_EQ(card.lines.size(), c.lines.size());
+        EXPECT_EQ(rows("Buh1.db"), 0);
+        EXPECT_EQ(rows("buh2.db"), 0);
+    }
+    EXPECT_EQ(rows("Buh1.db"), 1);
+    EXPECT_EQ(rows("buh2.db"), 2);
+    expectTurnoversEqualLines();
+}
+
+// An operation of many lines looks each distinct department, project and
+// object up once: 300 lines read the dictionaries no more than 2 do.
+TEST_F(OperationCard, ALongOperationLooksEachCodeUpOnce) {
+    const auto statements = [&](int pairs, const char *table) {
+        OperationCardModel card(dataFolder());
+        QList<BufferLine> lines;
+        for (int i = 0; i < pairs; ++i) {
+            lines << line("6110", 1, 0, i % 2 ? "1" : "2", "7", "3");
+            lines << line("2410", 0, 1, i % 2 ? "2" : "1");
+        }
+        typeNew(card, lines);
+        testsupport::StatementCounter counter(dataFolder(), QString::fromLatin1(table));
+        EXPECT_EQ(card.save(), Result::Saved);
+        EXPECT_TRUE(counter.counting());
+        return counter.statements();
+    };
+    for (const char *table : {"Padal.db", "projekt.db", "objekt.db"}) {
+        SCOPED_TRACE(table);
+        const int two = statements(1, table);
+        EXPECT_GT(two, 0);
+        EXPECT_EQ(statements(150, table), two);
+    }
     expectTurnoversEqualLines();
 }
 

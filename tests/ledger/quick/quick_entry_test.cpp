@@ -196,6 +196,7 @@ TEST_F(QuickEntry, FailingRowPostsNothingAndNamesEveryMissingCode) {
                                               "Kodo 3 nėra žodynuose!", "Kodo 6 nėra žodynuose!",
                                               "Kodo 8 nėra žodynuose!"}));
     EXPECT_EQ(model_->failedRow(), 1);
+    EXPECT_EQ(model_->failedColumn(), M::Bsask);  // its first unknown code
     EXPECT_EQ(count("Buh1.db"), 0);
     EXPECT_EQ(model_->number(0), 0);
     EXPECT_TRUE(model_->isModified());  // nothing may vanish on close without the question

@@ -162,6 +162,21 @@ TEST_F(Revaluation, AnInvoiceOpenInFullIsRevaluedToItsKindAndAccountBySide) {
     }
 }
 
+// A buyer's return is open by what is left of it after its set-offs: 1000
+// returned, 200 of it set off, 800 revalued. Its term is read as every
+// reader of the terms reads it, the code's case aside.
+TEST_F(Revaluation, ABuyersReturnIsOpenByWhatIsLeftOfItWhateverTheCaseOfItsTerm) {
+    if (!testsupport::FindRow(dataFolder(), QStringLiteral("Mter.db"), {QStringLiteral("GR")}))
+        add("Mter.db", {{"Kodas", "GR"}, {"Pavad", "Grąžinimas"}, {"Tipas", "G"}});
+    for (const char *term : {"GR", "gr"}) {
+        db::Folder::emptyTable(dataFolder(), "pard1.db");
+        sale(1, -1000, -900, 0.9, {{"MTerm", term}, {"Vapsuma", 200}, {"ASuma", 180}});
+        auto m = computed(ledger::kRevaluationBuyers);
+        ASSERT_EQ(m->rows().size(), 1u) << term;
+        EXPECT_DOUBLE_EQ(m->rows()[0].VSuma, -800) << term;
+    }
+}
+
 TEST_F(Revaluation, SmallRateChangesAndSmallOpenAmountsAreLeftOut) {
     struct Case {
         const char *what;

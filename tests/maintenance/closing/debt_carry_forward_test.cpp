@@ -155,4 +155,21 @@ TEST_F(DebtCarryForward, PurchaseBillsLeftOpenKeepTheirRemainderAndAccountLines)
                 testing::UnorderedElementsAre("1|6000|121", "1|2440|121", "8|6000|50", "8|2440|50"));
 }
 
+// A document's term is the dictionary's whatever its case, as every other
+// reader takes it: a return stays open by what is left of it, a cash sale
+// closes, a purchase return loses its term.
+TEST_F(DebtCarryForward, ATermIsTheDictionarysWhateverTheCaseItWasStoredIn) {
+    InsertRow(dataFolder(), "Mter.db", {{"Kodas", "GR"}, {"Tipas", "G"}});
+    InsertRow(dataFolder(), "Mter.db", {{"Kodas", "KS"}, {"Tipas", "K"}});
+    invoice(208, "2024.02.08", -30.00, 10.00, {{"MTerm", "gr"}});  // -30 + 10 = -20 open
+    invoice(209, "2024.02.09", 80.00, 0, {{"MTerm", "ks "}});      // cash term: closed
+    close(closing::UzdarytiPard);
+    EXPECT_THAT(rows("pard1.db", {"FaktNr", "Suma", "MTerm"}), testing::ElementsAre("208|-20|gr"));
+
+    bill(1, "2024.03.01", 242.00, 42.00, {{"MTerm", "Gr"}});  // 200.00 open, return term cleared
+    bill(4, "2024.03.04", 100.00, 0, {{"MTerm", "ks"}});
+    close(closing::UzdarytiPirkSask);
+    EXPECT_THAT(rows("pirknyg1.db", {"FaktNr", "Suma", "MTerm"}), testing::ElementsAre("1|200|"));
+}
+
 }  // namespace

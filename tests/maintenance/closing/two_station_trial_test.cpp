@@ -1,10 +1,11 @@
 // Two stations saving at once: this process and a second one started from
-// the same test program save purchases, payments, receipts, write-offs and
-// bank receipts into one company for a while (TARVEL_TRIAL_SECONDS, 15 by
-// default). Afterwards the recalculation of the paid amounts and the rebuild
-// of the stock lots find nothing to change, and the ledger's turnovers agree
-// with its lines: every save kept its documents, lots and paid amounts as
-// the recalculations would make them.
+// the same test program save purchases, FIFO purchase returns, payments
+// (which set the returns off), advances on the supplier's prepayment
+// invoices, receipts, write-offs and bank receipts into one company for a
+// while (TARVEL_TRIAL_SECONDS, 15 by default). Afterwards the recalculation
+// of the paid amounts and the rebuild of the stock lots find nothing to
+// change, and the ledger's turnovers agree with its lines: every save kept
+// its documents, lots and paid amounts as the recalculations would make them.
 #include "support/company_fixture.h"
 #include "support/company_session.h"
 #include "support/recalc_check.h"
@@ -21,6 +22,7 @@
 #include "payments/payment_model.h"
 #include "payments/receipt_model.h"
 #include "purchases/invoice/invoice_model.h"
+#include "purchases/returns/return_model.h"
 #include "stock/write_off_model.h"
 
 #include <QCoreApplication>
@@ -84,6 +86,21 @@ struct StationRun {
     int refused = 0;
 };
 
+// A payment to the supplier over his open entries, or an advance on his
+// prepayment invoices, sent and confirmed.
+bool paySupplier(const QString &data, const QString &work, bool advance, const QString &amount) {
+    payments::PaymentModel m(data, work);
+    m.StartNewPayment(false);
+    m.paymentDate = m.operationDate = QStringLiteral("2024.03.10");
+    m.Edit4Exit(QStringLiteral("1"));
+    if (advance) m.Box3Click(true);
+    m.Edit6Exit(QString::number(kSupplier));
+    m.Edit10Exit(amount);
+    m.Box2Click(true);
+    m.Box1Click(true);
+    return m.Uzrasyti(yes());
+}
+
 StationRun runStation(const QString &data, const QString &work, int station, int seconds) {
     YesPrompter prompter;
     core::ScopedPrompter scope(&prompter);
@@ -93,7 +110,7 @@ StationRun runStation(const QString &data, const QString &work, int station, int
     timer.start();
     for (int i = 0; timer.elapsed() < seconds * 1000; ++i) {
         bool saved = false;
-        switch (rng() % 5) {
+        switch (rng() % 7) {
         case 0: {  // a purchase of 5 into the book
             purchases::PurchaseInvoiceModel m;
             m.answers = yes();
@@ -115,18 +132,9 @@ StationRun runStation(const QString &data, const QString &work, int station, int
             saved = m.Uzrasyti(m.answers);
             break;
         }
-        case 1: {  // a payment of 7.50 over the supplier's open entries
-            payments::PaymentModel m(data, work);
-            m.StartNewPayment(false);
-            m.paymentDate = m.operationDate = QStringLiteral("2024.03.10");
-            m.Edit4Exit(QStringLiteral("1"));
-            m.Edit6Exit(QString::number(kSupplier));
-            m.Edit10Exit(QStringLiteral("7.50"));
-            m.Box2Click(true);
-            m.Box1Click(true);
-            saved = m.Uzrasyti(yes());
+        case 1:  // a payment of 7.50 over the supplier's open entries
+            saved = paySupplier(data, work, false, QStringLiteral("7.50"));
             break;
-        }
         case 2: {  // a receipt of 15.00 over the buyer's open invoices
             payments::ReceiptModel m(data, work);
             m.StartNewReceipt(false);
@@ -153,6 +161,26 @@ StationRun runStation(const QString &data, const QString &work, int station, int
             saved = m.Uzrasyti() && m.lastSave == stock::WriteOffSaved::Saved;
             break;
         }
+        case 4: {  // a FIFO return of 1 to the supplier, among the purchases the payments pay
+            purchases::PurchaseReturnModel m(data, work, core::session().pdbPath);
+            m.answers = yes();
+            m.NewReturn();
+            m.date = QStringLiteral("2024.03.01");
+            m.LeaveSupplier(kSupplier);
+            m.SetMode(purchases::ReturnMode::Fifo);
+            m.LeaveDepartment(1);
+            m.supplierDocument = QStringLiteral("GR%1-%2").arg(station).arg(i);
+            const int nr = m.AppendLine();
+            m.EnterGoodsCode(nr, kGoods);
+            m.SetPrice(nr, 2.00);
+            m.SetReturnedQuantity(nr, 1);
+            m.ClickConfirm(true);
+            saved = m.SaveReturn(yes());
+            break;
+        }
+        case 5:  // an advance of 20.00 on the supplier's prepayment invoices
+            saved = paySupplier(data, work, true, QStringLiteral("20"));
+            break;
         default: {  // two payments of a bank statement of the buyer
             QList<bank::StagedPayment> rows;
             for (int k = 1; k <= 2; ++k) {
@@ -220,6 +248,11 @@ protected:
             add("pard1.db", {{"FaktNr", n}, {"FaktD", "2024.02.15"}, {"OData", "2024.02.15"}, {"TpKodas", kBuyer},
                              {"BSask", "2410"}, {"Suma", 20.0}, {"Vsuma", 20.0}, {"ASuma", 0.0}, {"Vapsuma", 0.0},
                              {"TPoz", "T"}});
+        // The supplier's prepayment invoices the advances pay.
+        for (int n = 1; n <= 100; ++n)
+            add("Pirkuz1.db", {{"Faktnr", n}, {"Faktd", "2024.02.20"}, {"Tpkodas", kSupplier},
+                               {"Tfaktnr", QStringLiteral("AV-%1").arg(n)}, {"Suma", 30.0}, {"Vsuma", 30.0},
+                               {"Asuma", 0.0}, {"Vapsuma", 0.0}, {"Tpoz", "T"}});
         stationSession(f, work_.path(), pdbPath());
     }
     void TearDown() override {

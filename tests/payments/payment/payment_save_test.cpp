@@ -227,6 +227,75 @@ TEST_F(PaymentSaveTest, TwoAdvancesOnOnePrepaymentInvoiceAreAskedAbout) {
     }
 }
 
+// Two stations refund one advance of the other side at once (advance
+// receipt 19 by a payment, advance payment 9 by a receipt; 50.00 each, open
+// by 50.00) and each gives back 30.00: the first leaves 20.00; the second,
+// inside its write, asks before giving back 30.00 of it ("Ne" stores
+// nothing; "Taip" gives back knowingly: 60.00 of 50.00, as the
+// recalculation derives it).
+TEST_F(PaymentSaveTest, TwoRefundsOfOneAdvanceAreAskedAbout) {
+    using Model = payments::MoneyDocumentModel;
+    struct Side {
+        const char *name, *advances, *lines, *account;
+        int number;
+        bool payment;
+    };
+    for (const Side &side : {Side{"payment", "ipl1.db", "ipl2.db", "4490", 19, true},
+                             Side{"receipt", "mok1.db", "mok2.db", "2440", 9, false}}) {
+        SCOPED_TRACE(side.name);
+        const QString advances = QString::fromLatin1(side.advances);
+        add(advances, {{"Mnum", side.number}, {"Mbud", kBank}, {"Mdata", "2025.02.01"}, {"Tpkodas", kClient},
+                       {"Avans", 1}, {"Suma", 50.00}, {"VSuma", 50.00}, {"Vkursas", 1.0}, {"Tpoz", "T"}});
+        add(QString::fromLatin1(side.lines), {{"Mnum", side.number}, {"Mbud", kBank}, {"Pnum", "1"},
+                                              {"Gkodas", kClient}, {"FaktNr", 1}, {"Bsask", side.account},
+                                              {"Suma", 50.00}, {"VSuma", 50.00}, {"Avans", 1}, {"Tpoz", "T"}});
+        const auto refund = [&] {
+            std::unique_ptr<Model> m;
+            if (side.payment) {
+                auto p = std::make_unique<PaymentModel>(dataFolder(), work_.path());
+                p->StartNewPayment(false);
+                m = std::move(p);
+            } else {
+                auto r = std::make_unique<payments::ReceiptModel>(dataFolder(), work_.path());
+                r->StartNewReceipt(false);
+                m = std::move(r);
+            }
+            m->paymentDate = m->operationDate = QStringLiteral("2025.03.05");
+            EXPECT_TRUE(m->Edit4Exit(QString::number(kBank)));
+            m->GrazinimasBoxClick(true);
+            if (auto *p = dynamic_cast<PaymentModel *>(m.get())) EXPECT_TRUE(p->Edit6Exit(QString::number(kClient)));
+            else EXPECT_TRUE(static_cast<payments::ReceiptModel &>(*m).Edit6Exit(QString::number(kClient)));
+            EXPECT_EQ(m->documents().count(), 1);
+            m->Edit10Exit(QStringLiteral("30"));
+            if (side.payment) static_cast<PaymentModel &>(*m).Box2Click(true);
+            m->Box1Click(true);
+            return m;
+        };
+        std::unique_ptr<Model> early = refund(), late = refund();
+        ASSERT_TRUE(early->Uzrasyti(script.answering())) << script.texts().join(u'\n').toStdString();
+        EXPECT_DOUBLE_EQ(amount(advances, {side.number}, "ASuma"), 30.00);
+        const QStringList tables{"mok1.db", "mok2.db", "ipl1.db", "ipl2.db"};
+        const QStringList stored = testsupport::TableSnapshot(dataFolder(), tables);
+        const QString question = QStringLiteral("Dokumentas %1 kitoje darbo vietoje jau apmokėtas: liko mokėti 20.00, "
+                                                "mokama 30.00. Ar vis tiek išsaugoti?")
+                                     .arg(side.number);
+        script.met.clear();
+        script.answers = {core::Answer::No};
+        EXPECT_FALSE(late->Uzrasyti(script.answering()));
+        EXPECT_TRUE(script.texts().contains(question)) << script.texts().join(u'\n').toStdString();
+        EXPECT_EQ(testsupport::TableSnapshot(dataFolder(), tables), stored);
+        expectDerived("refused");
+
+        script.met.clear();
+        script.answers = {core::Answer::Yes};
+        ASSERT_TRUE(late->Uzrasyti(script.answering())) << script.texts().join(u'\n').toStdString();
+        EXPECT_TRUE(script.texts().contains(question)) << script.texts().join(u'\n').toStdString();
+        EXPECT_DOUBLE_EQ(amount(advances, {side.number}, "ASuma"), 60.00);
+        expectDerived("given back knowingly");
+        testsupport::ExpectRecalculationsChangeNothing(dataFolder(), work_.path());
+    }
+}
+
 TEST_F(PaymentSaveTest, TheBookEntryFollowsSaveResaveAndUndo) {
     bookEntry(7, QStringLiteral("S-7"), 24.20);
     auto m = newPayment();
@@ -363,15 +432,17 @@ TEST_F(PaymentSaveTest, EachKindRoundTripsThroughTheLedgerCard) {
 // lines and account lines and the ledger; and so again when an unconfirmed
 // advance is shown after another document paid both invoices and its rows
 // are re-added.
-// A client code no dictionary holds, typed and left ("Kodo 99 nėra
-// žodynuose!"), then "Gerai" on an advance of 130.00: the save says it again
-// and stores nothing, a payment or a receipt, a number or a text typed.
-TEST_F(PaymentSaveTest, AClientNoDictionaryHoldsIsNotStored) {
+// A code no dictionary holds, typed into a payment's or a receipt's client
+// or employee field and left ("Kodo 99 nėra žodynuose!"), then "Gerai" on an
+// advance of 130.00: the save says it again and stores nothing, a number or
+// a text typed.
+TEST_F(PaymentSaveTest, AClientOrEmployeeNoDictionaryHoldsIsNotStored) {
     using Model = payments::MoneyDocumentModel;
     struct Side {
         const char *name, *header;
         std::function<std::unique_ptr<Model>()> create;
-        std::function<bool(Model &, const QString &)> enterClient;
+        // The client's field left (false), or the employee's (true).
+        std::function<bool(Model &, bool employee, const QString &)> enter;
     };
     const Side sides[] = {
         {"payment", "mok1.db",
@@ -380,25 +451,35 @@ TEST_F(PaymentSaveTest, AClientNoDictionaryHoldsIsNotStored) {
              m->StartNewPayment(false);
              return std::unique_ptr<Model>(std::move(m));
          },
-         [](Model &m, const QString &code) { return static_cast<PaymentModel &>(m).Edit6Exit(code); }},
+         [](Model &m, bool employee, const QString &code) {
+             auto &p = static_cast<PaymentModel &>(m);
+             return employee ? p.EditAsmuoExit(code) : p.Edit6Exit(code);
+         }},
         {"receipt", "ipl1.db",
          [&] {
              auto m = std::make_unique<payments::ReceiptModel>(dataFolder(), work_.path());
              m->StartNewReceipt(false);
              return std::unique_ptr<Model>(std::move(m));
          },
-         [](Model &m, const QString &code) { return static_cast<payments::ReceiptModel &>(m).Edit6Exit(code); }},
+         [](Model &m, bool employee, const QString &code) {
+             auto &r = static_cast<payments::ReceiptModel &>(m);
+             return employee ? r.EditAsmuoExit(code) : r.Edit6Exit(code);
+         }},
     };
+    const struct {
+        bool employee;
+        const char *typed;
+    } fields[] = {{false, "99"}, {false, "7a"}, {true, "98"}};
     for (const Side &side : sides)
-        for (const char *typed : {"99", "7a"}) {
-            SCOPED_TRACE(std::string(side.name) + " " + typed);
-            const QString message = QStringLiteral("Kodo %1 nėra žodynuose!").arg(QString::fromLatin1(typed));
+        for (const auto &field : fields) {
+            SCOPED_TRACE(std::string(side.name) + (field.employee ? " employee " : " client ") + field.typed);
+            const QString message = QStringLiteral("Kodo %1 nėra žodynuose!").arg(QString::fromLatin1(field.typed));
             std::unique_ptr<Model> m = side.create();
             m->paymentDate = m->operationDate = QStringLiteral("2025.03.05");
             EXPECT_TRUE(m->Edit4Exit(QString::number(kBank)));
             m->Box3Click(true);
             prompter.asked.clear();
-            EXPECT_FALSE(side.enterClient(*m, QString::fromLatin1(typed)));
+            EXPECT_FALSE(side.enter(*m, field.employee, QString::fromLatin1(field.typed)));
             EXPECT_EQ(prompter.texts(), QStringList{message});
             m->Edit10Exit(QStringLiteral("130"));
             script.met.clear();

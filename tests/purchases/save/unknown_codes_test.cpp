@@ -8,7 +8,7 @@
 
 #include "purchases/bill/bill_model.h"
 #include "purchases/invoice/invoice_model.h"
-#include "purchases/prepayment/prepayment_model.h"
+#include "purchases/prepayment_typing.h"
 #include "purchases/undo_steps.h"
 #include "support/recalc_check.h"
 
@@ -43,7 +43,7 @@ protected:
     }
 };
 
-TEST_F(UnknownCodeTest, ThePurchaseInvoiceRefusesAnUnknownDepartmentOrSupplier) {
+TEST_F(UnknownCodeTest, ThePurchaseInvoiceRefusesAnUnknownDepartmentSupplierOrPerson) {
     struct Case : CodeCase {
         std::function<void(purchases::PurchaseInvoiceModel &)> spoil;
     };
@@ -55,6 +55,11 @@ TEST_F(UnknownCodeTest, ThePurchaseInvoiceRefusesAnUnknownDepartmentOrSupplier) 
          }},
         {{"the supplier removed meanwhile", "Kodo 100 nėra žodynuose!", "TpKodas"},
          [this](purchases::PurchaseInvoiceModel &) { removeSupplier(); }},
+        {{"a responsible person typed and left", "Kodo 13 nėra žodynuose!", "Matats"},
+         [](purchases::PurchaseInvoiceModel &m) {
+             m.header.Matats = 13;
+             m.LeavePerson();
+         }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,17 +142,7 @@ TEST_F(UnknownCodeTest, ThePrepaymentInvoiceRefusesAnUnknownSupplierOrDepartment
         SCOPED_TRACE(c.name);
         PurchasePrepaymentModel m(dataFolder(), work_.path(), pdbPath());
         m.answers = answers_.answering();
-        m.StartNew();
-        ASSERT_TRUE(m.LeaveClient(100));
-        purchases::PurchasePrepaymentRow l;
-        l.Kodas = 10;
-        l.Nr = m.appendLine(l);
-        m.LeaveLineColumn(l.Nr, "Kodas");
-        l = m.lines().first();
-        l.Kiekis = 10;
-        l.Kaina = 2.00;
-        m.updateLine(l);
-        m.LeaveLineColumn(l.Nr, "Kiekis");
+        ASSERT_NO_FATAL_FAILURE(purchasetest::TypePrepayment(m, 10, 2.00));
         answers_.met.clear();
         c.spoil(m);
         expectRefused(c, [&] { return m.Uzrasyti(m.answers); }, m.refusedCode.field);

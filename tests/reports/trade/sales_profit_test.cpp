@@ -186,6 +186,24 @@ TEST_F(SalesProfit, ShortFormCostsSalesByTheirLinksAndReturnsByTheirOwnCost) {
                                         "|Iš viso:|-2.00||-6.00|25.00%|-4.80|-1.20|");
 }
 
+// A sale on a term the dictionary does not know (its card deleted) is no
+// return: the sales without returns count it, as every reader of the terms
+// does. Invoice 4 sells 1 more at 3.00 from the lot at 2.00: 9 for 27.00 at a
+// cost of 19.20, 2.13 a unit, 7.80 profit.
+TEST_F(SalesProfit, ASaleOnATermNotInTheDictionaryIsCountedAmongTheSales) {
+    saleAndReturn();
+    sale(4, "2024.03.06", 5, 3.00, 0, true, "K30");
+    line(4, 1, 10, 3.00, 1, 3.00);
+    link(4, 7, 1, 10, 1, 2.00);
+    SalesProfitParams salesOnly = params();
+    salesOnly.salesKind = 1;
+    for (const SalesProfitResult &r : {build(salesOnly), trade::BuildSalesProfitJoined(salesOnly)})
+        EXPECT_EQ(rows(r).substr(0, rows(r).find('\n')), "10|Varžtas|9.00|3.00|27.00|2.13|19.20|7.80|");
+    SalesProfitParams returnsOnly = params();
+    returnsOnly.salesKind = 2;
+    EXPECT_EQ(rows(build(returnsOnly)).rfind("10|Varžtas|-2.00|3.00|-6.00|", 0), 0u);
+}
+
 // The "PARDPELN" workbook as the Excel button writes it, read back: 8 sold
 // at 3.00 from the lots at 2.00 (5) and 2.40 (3) cost 17.20, the return of 2
 // at 2.40 takes 4.80 back: 6 for 18.00 at a cost of 12.40, 2.07 a unit,

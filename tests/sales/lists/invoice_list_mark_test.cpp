@@ -5,23 +5,18 @@
 
 namespace {
 
-TEST(SalesInvoiceListMark, CashTermOrReturn) {
+TEST(SalesInvoiceListMark, ReturnTermOrReturn) {
     struct Case {
-        const char *mterm, *tipas, *expected;
+        bool returnTerm;
+        const char *tipas, *expected;
     } cases[] = {
-        {"K1", "G", "Gr"},
-        {"GR", "", "Gr"},
-        {"K1", "", ""},
-        // No term of type "G": the code "aaa" is carried by no document.
-        {"", "", ""},
+        {false, "G", "Gr"},
+        {true, "", "Gr"},
+        {false, "", ""},
     };
-    for (const Case &c : cases) {
-        const QString cash = c.mterm[0] ? QStringLiteral("GR") : QStringLiteral("aaa");
-        EXPECT_EQ(sales::salesInvoiceMark(cash, QString::fromLatin1(c.mterm),
-                                          QString::fromLatin1(c.tipas)),
-                  QString::fromLatin1(c.expected))
-            << c.mterm << c.tipas;
-    }
+    for (const Case &c : cases)
+        EXPECT_EQ(sales::salesInvoiceMark(c.returnTerm, QString::fromLatin1(c.tipas)), QString::fromLatin1(c.expected))
+            << c.returnTerm << c.tipas;
 }
 
 }  // namespace

@@ -643,6 +643,13 @@ TEST_F(InvoiceSaveTest, ACodeNoDictionaryHoldsStopsTheSaveWithItsFieldsMessage) 
         {"a buyer removed meanwhile",
          [this](InvoiceModel &) { testsupport::RemoveRows(dataFolder(), QStringLiteral("Pirktiek.db"), {5}); },
          {"Kodo 5 nėra žodynuose!"}, QString()},
+        {"an agent typed and left",
+         [](InvoiceModel &m) {
+             sales::HeaderFields fields(m);
+             fields.agentText = QStringLiteral("13");
+             fields.AgentasEditExit();
+         },
+         {"Kodo 13 nėra žodynuose!", "Kodo 13 nėra žodynuose!"}, QStringLiteral("Agentas")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

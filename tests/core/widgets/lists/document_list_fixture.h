@@ -52,7 +52,7 @@ protected:
             values.append({i * 10, db::dateToText(QDate(2024, 12, 31).addDays(-i)),
                            QStringLiteral("D%1").arg(i), QStringLiteral("T"), 5,
                            QStringLiteral("Pirkejas"), 12.5 * i,
-                           i == 2 ? QStringLiteral("K1") : QStringLiteral("GR"),
+                           i == 2 ? QStringLiteral("K1") : i == 3 ? QStringLiteral("AA") : QStringLiteral("GR"),
                            i == 2 ? QStringLiteral("G") : QString()});
         }
         db::Transaction tx;

@@ -1,4 +1,5 @@
 #include "lists_test_support.h"
+#include "core/lookups/payment_term_types.h"
 #include "core/prompter.h"
 
 #include "document_list_fixture.h"
@@ -16,7 +17,7 @@ namespace {
 using lists_test::S;
 
 // A list of the frame's own for the tests: over the sales-invoice table, its
-// mark from the cash term or the type, a button and a value the document
+// mark from the return terms or the type, a button and a value the document
 // window gets with every open.
 struct ListValues : core::OpenPayload {
     int value = 0;
@@ -33,9 +34,10 @@ core::DocumentListDef testInvoiceList() {
     d.orders = QStringList{"Faktnr", "Faktd", "DokumentoNr", "Tpoz", "Tpkodas", "Tpkodas"};
     d.documentClass = QStringLiteral("TBandDok");
     d.markInputs = QStringList{"Mterm", "Tipas"};
-    d.mark = [](const QVariantList &v, const QString &cashTerm) {
-        return v.value(0).toString() == cashTerm || v.value(1).toString() == QLatin1String("G") ? QStringLiteral("Gr")
-                                                                                                : QString();
+    d.mark = [](const QVariantList &v, const core::PaymentTermTypes &terms) {
+        return terms.isReturn(v.value(0).toString()) || v.value(1).toString() == QLatin1String("G")
+                   ? QStringLiteral("Gr")
+                   : QString();
     };
     core::OpenRequest button(QStringLiteral("TBandMygt"));
     ListValues values;
@@ -81,10 +83,10 @@ TEST_F(FrameListsTest, ChosenDocumentOpensWithItsNumberAndOrder) {
     ASSERT_EQ(list->model()->rowCount(), 3);
     EXPECT_EQ(cell(list, 0, 0), QStringLiteral("10"));
     EXPECT_EQ(cell(list, 1, 6), QStringLiteral("25.00"));
-    // The last term of type "G" is the cash term; a return invoice is marked too.
-    EXPECT_EQ(list->cashTerm(), QStringLiteral("GR"));
+    // A document on either return term (AA, GR) is marked; a return invoice too.
     EXPECT_EQ(cell(list, 0, 7), QStringLiteral("Gr"));
     EXPECT_EQ(cell(list, 1, 7), QStringLiteral("Gr"));
+    EXPECT_EQ(cell(list, 2, 7), QStringLiteral("Gr"));
 
     list->grid()->selectRow(1);
     QTest::keyClick(list->grid(), Qt::Key_Return);

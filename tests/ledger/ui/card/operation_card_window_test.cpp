@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QtTest/QTest>
 
@@ -215,6 +216,116 @@ TEST_F(CardWindow, TheEnterThatBringsTheFocusIntoTheGridIsNotActedOn) {
     EXPECT_EQ(column(w), ledger::ColBsask);  // stays
     QTest::keyClick(w->PDBGrid, Qt::Key_Return);  // the next Enter acts
     EXPECT_EQ(column(w), ledger::ColDsuma);
+}
+
+// A code no dictionary holds, typed into the card as a person does: the
+// card's department (left by the mouse, which says so and keeps the focus
+// there, or not left before "Užrašyti"), a line's account, department,
+// project or object typed over a line of the walk by a click on its cell.
+// "Užrašyti" refuses with the field's message, the focus back in the field
+// or on the cell, nothing stored; the code mended there, the save goes
+// through.
+TEST_F(CardWindow, AnUnknownCodeTypedIntoTheCardIsRefusedByTheSaveWithTheFocusOnIt) {
+    core::CompanySettings &cs = core::companySettings();
+    cs.OperPadalinys = true;         // the walk passes the department column
+    cs.FAKTURA_NUO_Projektas = true;  // and the project and object
+    const auto restore = qScopeGuard([&] {
+        cs.OperPadalinys = false;
+        cs.FAKTURA_NUO_Projektas = false;
+    });
+    enum Leave { NotLeft, ByMouse, ByTab };
+    const struct {
+        const char *name;
+        int column;  // -1: the card's department
+        Leave leave;
+        const char *typed, *mended, *message;
+    } cases[] = {
+        {"the card's department, Užrašyti from it", -1, NotLeft, "9", "2", "Kodo 9 nėra žodynuose!"},
+        {"the card's department, left by the mouse", -1, ByMouse, "9", "2", "Kodo 9 nėra žodynuose!"},
+        {"a line's account", ledger::ColBsask, ByTab, "7777", "2410", "Sąskaitos 7777 nėra žodynuose!"},
+        {"a line's department", ledger::ColPkod, NotLeft, "9", "2", "Kodo 9 nėra žodynuose!"},
+        {"a line's project", ledger::ColProjekt, ByMouse, "9", "7", "Kodo 9 nėra žodynuose!"},
+        {"a line's object", ledger::ColObjekt, ByTab, "4", "3", "Kodo 4 nėra žodynuose!"},
+    };
+    TOperpForma *w = open(newCardRequest());
+    ASSERT_TRUE(w);
+    const auto cellCenter = [&](int row, int column) {
+        return w->PDBGrid->visualRect(w->PDBGrid->model()->index(row, column)).center();
+    };
+    const auto clickCell = [&](int row, int column) {
+        QTest::mouseClick(w->PDBGrid->viewport(), Qt::LeftButton, {}, cellCenter(row, column));
+        QApplication::processEvents();
+    };
+    int stored = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        prompter.asked.clear();
+        // Two lines by the walk: 6300 debit 10 of department 1, project 7,
+        // object 3; 2410 credit 10 of department 1.
+        w->PDBGrid->setFocus();
+        QApplication::processEvents();
+        for (const char *cell : {"6300", "1", "10", "7", "3", "2410", "1"})
+            typeCell(w, cell);
+        QTest::keyClick(w->PDBGrid, Qt::Key_Return);  // no debit
+        typeCell(w, "10");
+        ASSERT_EQ(w->model().lines.size(), 2);
+        ASSERT_EQ(w->Edit1->text(), "0.00");
+        EXPECT_EQ(prompter.texts(), QStringList());
+        QWidget *field = w->PadalinysEdit;
+        if (c.column < 0) {
+            QTest::mouseClick(field, Qt::LeftButton);
+            QTest::keyClicks(field, QString::fromLatin1(c.typed));
+        } else {
+            clickCell(1, c.column);
+            // The first key opens the cell's editor, which takes the others.
+            const QString typed = QString::fromLatin1(c.typed);
+            QTest::keyClicks(w->PDBGrid, typed.left(1));
+            QTest::keyClicks(QApplication::focusWidget(), typed.mid(1));
+            field = w->PDBGrid;
+        }
+        int told = 0;
+        if (c.leave == ByMouse) {
+            QTest::mouseClick(w->Edit7, Qt::LeftButton);
+            QTest::qWait(20);  // the focus coming back and the showing after it
+            told = c.column < 0 ? 1 : 0;  // the card's department says so when left
+        } else if (c.leave == ByTab) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::qWait(20);
+        }
+        EXPECT_EQ(prompter.texts(), QStringList(told, QString::fromUtf8(c.message)));
+        QTest::mouseClick(w->SpeedButton5, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(prompter.texts(), QStringList(told + 1, QString::fromUtf8(c.message)))
+            << prompter.texts().join('|').toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), field);
+        if (c.column >= 0) {
+            EXPECT_EQ(w->PDBGrid->currentIndex().row(), 1);
+            EXPECT_EQ(column(w), c.column);
+        }
+        EXPECT_EQ(w->windowTitle(), "Naujos operacijos įvedimas");
+        EXPECT_TRUE(w->SpeedButton5->isVisible());
+        EXPECT_EQ(rows("Buh1.db"), stored);
+        EXPECT_EQ(rows("buh2.db"), 2 * stored);
+        if (&c == &cases[2])
+            w->grab().save(QStringLiteral("/tmp/operation_card_refused.png"));
+
+        // Mended where the focus stands, then saved.
+        if (c.column < 0) {
+            QTest::keyClicks(field, QString::fromLatin1(c.mended));
+            QTest::keyClick(field, Qt::Key_Tab);
+        } else {
+            typeCell(w, c.mended);
+        }
+        QTest::mouseClick(w->SpeedButton5, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(prompter.texts().size(), told + 1) << prompter.texts().join('|').toStdString();
+        EXPECT_EQ(w->windowTitle(), "Operacijos peržiūra");
+        ++stored;
+        EXPECT_EQ(rows("Buh1.db"), stored);
+        EXPECT_EQ(rows("buh2.db"), 2 * stored);
+        w->Nforma(false);
+    }
+    expectTurnoversEqualLines();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "core/widgets/lists/document_list_fixture.h"
 
 #include "core/company_settings.h"
+#include "core/lookups/payment_term_types.h"
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
 #include "platform/db/folder.h"
@@ -74,6 +75,41 @@ TEST_F(PurchaseListsTest, PurchaseInvoiceListShowsFurtherFieldsAndMarks) {
               S("Skolos sąskaita"));
     EXPECT_EQ(cell(list, 0, 8), QStringLiteral("Gamyba"));
     EXPECT_EQ(cell(list, 0, 3), QStringLiteral("A-1"));
+}
+
+// A return is marked "Gr" by its term's type, as every reader takes it: the
+// first return in a company as the database creation made it (no term
+// typed) is stored under the term its save adds ("G"); once the user types
+// two return terms (AA, GR) the next is stored under the first of them and
+// one under the other; an invoice on a cash term (K1) is not marked. Both
+// lists, the bills' book entries and the invoices, mark all three returns.
+TEST_F(PurchaseListsTest, AReturnIsMarkedOnEveryReturnTerm) {
+    QStringList terms;
+    const std::optional<core::ReturnTerm> added = core::ReturnTermForSave(dataFolder());
+    ASSERT_TRUE(added && added->added);
+    terms << added->code;
+    addTerms();
+    const std::optional<core::ReturnTerm> typed = core::ReturnTermForSave(dataFolder());
+    ASSERT_TRUE(typed && !typed->added);
+    terms << typed->code << QStringLiteral("GR") << QStringLiteral("K1");
+    EXPECT_EQ(terms, (QStringList{"G", "AA", "GR", "K1"}));
+    for (int n = 1; n <= 4; ++n) {
+        const QString term = terms.at(n - 1), tipas = n < 4 ? QStringLiteral("G") : QString();
+        testsupport::InsertRow(dataFolder(), QStringLiteral("pirkim1.db"),
+                               {{"FaktNr", n}, {"FaktD", "2024.03.05"}, {"TpKodas", 100}, {"MTerm", term},
+                                {"Tipas", tipas}, {"TPoz", "T"}, {"PKnyg", "T"}, {"PKnyga", n}});
+        testsupport::InsertRow(dataFolder(), QStringLiteral("pirknyg1.db"),
+                               {{"FaktNr", n}, {"FaktD", "2024.03.05"}, {"TpKodas", 100}, {"MTerm", term}, {"TPoz", "T"}});
+    }
+    const QStringList marks{"Gr", "Gr", "Gr", ""};
+    for (const auto &[cls, column] : {std::pair{"TPirkSar", 8}, std::pair{"TPirfsar", 7}}) {
+        core::DocumentListWindow *list = openList(cls);
+        ASSERT_NE(list, nullptr) << cls;
+        ASSERT_EQ(list->model()->rowCount(), 4) << cls;
+        QStringList shown;
+        for (int row = 0; row < 4; ++row) shown << cell(list, row, column);
+        EXPECT_EQ(shown, marks) << cls;
+    }
 }
 
 TEST_F(PurchaseListsTest, PurchaseBillsOfCompanyTypeOneShowTheChosenExpenseItem) {

@@ -49,10 +49,10 @@ TEST_F(InvoiceListTest, MarksAndTheHandOverOfTheInvoiceList) {
     core::DocumentListWindow *list = openList("TPardSar");
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->windowTitle(), S("Pardavimo faktūrų sąrašas"));
-    // The last term of type "G" is the cash term; a return invoice is marked too.
-    EXPECT_EQ(list->cashTerm(), QStringLiteral("GR"));
+    // A document on either return term (AA, GR) is marked; a return invoice too.
     EXPECT_EQ(cell(list, 0, 7), QStringLiteral("Gr"));
     EXPECT_EQ(cell(list, 1, 7), QStringLiteral("Gr"));
+    EXPECT_EQ(cell(list, 2, 7), QStringLiteral("Gr"));
     list->grid()->selectRow(1);
     QTest::keyClick(list->grid(), Qt::Key_Return);
     ASSERT_EQ(docs.requests.size(), 1u);

@@ -730,6 +730,86 @@ TEST_F(UnknownCodeTest, AStockDocumentOfADepartmentNoDictionaryHoldsIsNotStored)
     }
 }
 
+// A department the document must have, emptied after the lines were typed
+// (the window does not look an empty field up): "Gerai" on the confirmed
+// document refuses naming the field, the focus in it, nothing stored, no
+// lot of department -1 and B2 (10 x 2.40 in department 1) untouched. The
+// field given again, the save goes through: 6 x 2.40 = 14.40 issued.
+TEST_F(UnknownCodeTest, AStockDocumentWithoutItsDepartmentIsNotStored) {
+    struct Case {
+        const char *name, *window;
+        QLineEdit *(*field)(stock::StockDocumentWindow *);
+        const char *message, *given, *header;
+        QStringList stored;  // the header once the field is given again
+        QStringList storedFields;
+    };
+    const Case cases[] = {
+        {"the movement's receiver", "TVidinis",
+         [](stock::StockDocumentWindow *w) { return static_cast<stock::TVidinis *>(w)->Edit4; }, "Būtina nurodyti gavėją", "2",
+         ddf::Pvid1::table_, {"5 1 2 T"}, {"Nr", "Siuntejas", "Gavejas", "Tpoz"}},
+        {"the movement's sender", "TVidinis",
+         [](stock::StockDocumentWindow *w) { return static_cast<stock::TVidinis *>(w)->Edit3; },
+         "Būtina nurodyti siuntėją", "1", ddf::Pvid1::table_, {"5 1 2 T"}, {"Nr", "Siuntejas", "Gavejas", "Tpoz"}},
+        {"the write-off's department", "TNurasymas",
+         [](stock::StockDocumentWindow *w) { return static_cast<stock::TNurasymas *>(w)->Edit7; },
+         "Būtina nurodyti padalinį", "1", ddf::Atsnur1::table_, {"5 1 T"}, {"Nr", "Pkodas", "Tpoz"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        putPurchasedLot();
+        prompter_.asked.clear();
+        auto *w = open<stock::StockDocumentWindow>(c.window, 1, true);
+        ASSERT_NE(w, nullptr);
+        const bool movement = c.window == QLatin1String("TVidinis");
+        typeAndEnter(w->Edit1, QStringLiteral("5"));
+        typeAndEnter(w->Edit2, QStringLiteral("2024.03.05"));
+        if (movement) {
+            typeAndEnter(static_cast<stock::TVidinis *>(w)->Edit3, QStringLiteral("1"));
+            typeAndEnter(static_cast<stock::TVidinis *>(w)->Edit4, QStringLiteral("2"));
+        } else {
+            typeAndEnter(static_cast<stock::TNurasymas *>(w)->Edit7, QStringLiteral("1"));
+        }
+        stock::BufferGridView *g = movement ? static_cast<stock::TVidinis *>(w)->Grids[0]
+                                            : static_cast<stock::TNurasymas *>(w)->Grid;
+        g->setFocus();
+        QTest::keyClick(g, Qt::Key_Return);
+        typeInCell(g, QStringLiteral("10"));
+        QTest::keyClick(g, Qt::Key_Return);
+        typeInCell(g, QStringLiteral("6"));
+        // The field emptied and left by Tab, which says nothing.
+        QLineEdit *field = c.field(w);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Delete);
+        QTest::keyClick(field, Qt::Key_Tab);
+        clickBox(w->Box1);
+        EXPECT_TRUE(w->Box1->isChecked());
+        EXPECT_EQ(prompter_.texts(), QStringList());
+        pressToolbar(core::ActionGerai);
+        EXPECT_EQ(prompter_.texts(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(QApplication::focusWidget(), field);
+        EXPECT_EQ(g->buffer()->rowCount(), 1) << "the line typed stays";
+        EXPECT_EQ(count(c.header), 0);
+        EXPECT_EQ(lotsOfDepartment(-1), QStringList());
+        EXPECT_EQ(lotsOfDepartment(2), QStringList());
+        EXPECT_EQ(lot("B2"), (LotState{0, 0, false}));
+        // The box unticked, the field given again, confirmed.
+        clickBox(w->Box1);
+        typeAndLeave(field, QString::fromLatin1(c.given), Leave::ByTab, nullptr);
+        clickBox(w->Box1);
+        pressToolbar(core::ActionGerai);
+        EXPECT_EQ(prompter_.texts().size(), 1) << prompter_.texts().join(u'|').toStdString();
+        EXPECT_EQ(rows(c.header, c.storedFields), c.stored);
+        EXPECT_EQ(lot("B2"), (LotState{6, 14.40, false}));
+        EXPECT_EQ(lotsOfDepartment(2), movement ? QStringList{"10 6"} : QStringList());
+        w->Nutr();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        testsupport::ExpectRecalculationsChangeNothing(dataFolder());
+        TearDown();
+        SetUp();
+    }
+}
+
 // A code found when its field was left but gone by "Gerai" (another
 // workstation removed it), the focus elsewhere: the save refuses with the
 // field's message and puts the focus in that field or line cell. So for the
