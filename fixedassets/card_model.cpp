@@ -1,6 +1,7 @@
 #include "fixedassets/card_model.h"
 
 #include "core/clock.h"
+#include "core/company_settings.h"
 #include "core/dictionary/grid_edit_model.h"
 #include "core/error_messages.h"
 #include "core/messages.h"
@@ -248,7 +249,7 @@ bool CardModel::isModified() const {
 void CardModel::pradVerteLeft() {
     const double value = numberIn(values_, AM::PradVerte);
     const QString setting = settings_.DEFAULT_LV;
-    const std::optional<double> lv = DefaultLiquidationValue(setting, value);
+    const std::optional<double> lv = DefaultLiquidationValue(setting, value, core::companySettings().currencySign);
     if (!lv) return;
     double result = *lv;
     if (setting.contains(u'%')) {

@@ -1,5 +1,6 @@
 #include "fixedassets/element_register.h"
 
+#include "core/company_settings.h"
 #include "core/excel_handover.h"
 #include "ddf/names.h"
 #include "fixedassets/sql_names.h"
@@ -73,8 +74,10 @@ QString ElementRegister::ExportToExcel() const {
     excel::Sheet &sheet = book.activeSheet();
     sheet.setNumberFormat(excel::Range(1, 4, 5 + int(rows_.size()), 5), QStringLiteral("#0.00"));
     sheet.setText(2, 1, QStringLiteral("IT elementų sąrašas"));
+    // Values in the base currency.
+    const QString in = QStringLiteral(", ") + core::companySettings().currencySign;
     const QStringList titles{QStringLiteral("Inv. Nr."), QStringLiteral("Pavadinimas"), QStringLiteral("Pirk. data"),
-                             QStringLiteral("Prad. vertė, Lt"), QStringLiteral("Lik. vertė, Lt")};
+                             QStringLiteral("Prad. vertė") + in, QStringLiteral("Lik. vertė") + in};
     for (int c = 0; c < titles.size(); ++c) sheet.setText(4, c + 1, titles.at(c));
     sheet.setBold(excel::Range(2, 1));
     sheet.setBold(excel::Range(4, 1, 4, 5));
@@ -92,8 +95,8 @@ QString ElementRegister::ExportToExcel() const {
         }
     }
     const int n = int(rows_.size());
-    const QStringList labels{QStringLiteral("IT elementų skaičius, vnt"), QStringLiteral("IT pradinė vertė, Lt"),
-                             QStringLiteral("IT nusidėvėjimas, Lt"), QStringLiteral("IT likutinė vertė, Lt")};
+    const QStringList labels{QStringLiteral("IT elementų skaičius, vnt"), QStringLiteral("IT pradinė vertė") + in,
+                             QStringLiteral("IT nusidėvėjimas") + in, QStringLiteral("IT likutinė vertė") + in};
     const double totals[] = {double(n), valueTotal_, depreciationTotal_, residualTotal()};
     for (int i = 0; i < 4; ++i) {
         sheet.setText(n + 7 + i, 1, labels.at(i));

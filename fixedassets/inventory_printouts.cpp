@@ -291,7 +291,7 @@ BandedReport InvMaterialPrintout(InventoryPrintout form, const InventoryDescript
             InvHeading(b, service, f, QStringLiteral("Naudojimo"), QStringLiteral("įm. pradžia"));
         }
         InvHeading(b, unit, f, QStringLiteral("Matavimo"), QStringLiteral("rodiklis"));
-        InvHeading(b, price, f, oneLine ? QStringLiteral("Kaina, Lt") : QStringLiteral("Kaina"));
+        InvHeading(b, price, f, oneLine ? QStringLiteral("Kaina, ") + core::companySettings().currencySign : QStringLiteral("Kaina"));
         addLabel(b, fq.x, f, fq.w + fv.w, QStringLiteral("Faktiškai rasta"), ReportLabel::Center, false, 7);
         InvHeading(b, fq, f + 12, QStringLiteral("kiekis"));
         InvHeading(b, fv, f + 12, QStringLiteral("vertė"));

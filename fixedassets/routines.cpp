@@ -199,15 +199,17 @@ ReportPeriod DecodeReportPeriod(const QString &period, const QDate &today) {
     return r;
 }
 
-std::optional<double> DefaultLiquidationValue(const QString &setting, double initialValue) {
+std::optional<double> DefaultLiquidationValue(const QString &setting, double initialValue, const QString &baseSign) {
     const qsizetype percent = setting.indexOf(u'%');
     if (percent >= 0) {
         const std::optional<double> p = settingNumber(setting.left(percent));
         if (!p) return std::nullopt;
         return *p * initialValue * 0.01;
     }
-    const qsizetype lt = setting.indexOf(QLatin1String("Lt"));
-    if (lt >= 0) return settingNumber(setting.left(lt));
+    for (const QString &sign : {QStringLiteral("Lt"), baseSign.trimmed()}) {
+        const qsizetype at = sign.isEmpty() ? -1 : setting.indexOf(sign);
+        if (at >= 0) return settingNumber(setting.left(at));
+    }
     return std::nullopt;
 }
 

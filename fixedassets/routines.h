@@ -69,9 +69,11 @@ struct ReportPeriod {
 };
 ReportPeriod DecodeReportPeriod(const QString &period, const QDate &today);
 
-// DEFAULT_LV applied to an initial value: "n%" a percentage, "nLt" a fixed
+// DEFAULT_LV applied to an initial value: "n%" a percentage, "nLt" (as the
+// settings store it) or n followed by the base currency's sign a fixed
 // amount; nullopt for any other text.
-std::optional<double> DefaultLiquidationValue(const QString &setting, double initialValue);
+std::optional<double> DefaultLiquidationValue(const QString &setting, double initialValue,
+                                              const QString &baseSign = QString());
 
 // The card's value, accumulated depreciation and residual value.
 struct CardBalance {

@@ -3,6 +3,10 @@
 
 #include "printforms/container.h"
 
+#include "core/company_settings.h"
+
+#include <QRegularExpression>
+
 #include <array>
 #include <map>
 
@@ -173,7 +177,20 @@ std::unique_ptr<Container> CreateContainer(int type) {
 
 VariablesMenus VariablesMenusOf(int type) {
     const auto it = menus().find(shared(type));
-    return it == menus().end() ? VariablesMenus() : it->second;
+    if (it == menus().end()) return VariablesMenus();
+    // The captions name the litas ("Prad. vertė, Lt"): they are registered
+    // before a company is open, and read in its base currency.
+    VariablesMenus m = it->second;
+    const QString sign = core::companySettings().currencySign.trimmed();
+    if (sign.isEmpty() || sign == QLatin1String("LTL")) return m;
+    static const QRegularExpression litas(QStringLiteral("\\b[Ll]t\\b"),
+                                          QRegularExpression::UseUnicodePropertiesOption);
+    for (QList<VariableItem> *menu : {&m.header, &m.rows, &m.master})
+        for (VariableItem &item : *menu) {
+            item.caption.replace(litas, sign);
+            item.hint.replace(litas, sign);
+        }
+    return m;
 }
 
 void ClearRegistrations() {

@@ -48,7 +48,8 @@ void RegisterVariablesMenus(int type, VariablesMenus menus);
 bool HasContainer(int type);
 // A new container of the type, or nullptr when none is registered.
 std::unique_ptr<Container> CreateContainer(int type);
-// The type's menus; empty ones when none are registered.
+// The type's menus, amounts named in the open company's base currency;
+// empty ones when none are registered.
 VariablesMenus VariablesMenusOf(int type);
 // Forgets every registration (tests).
 void ClearRegistrations();

@@ -119,7 +119,7 @@ TfIplKomunal::Page TfIplKomunal::addPage(const QString &title, const QString &fi
     fileRow->addWidget(p.browse);
     form->addRow(QStringLiteral("Failas"), fileRow);
     if (!first.isEmpty()) {
-        auto *group = new QGroupBox(title == QLatin1String("Lietuvos paštas") ? QStringLiteral(" Importas iš ") : QString(), w);
+        auto *group = new QGroupBox(title == QStringLiteral("Lietuvos paštas") ? QStringLiteral(" Importas iš ") : QString(), w);
         auto *g = new QHBoxLayout(group);
         auto *a = new QRadioButton(first, group);
         a->setChecked(true);

@@ -358,7 +358,9 @@ void ContractEditorWindow::build() {
         amendButton_->setToolTip(QStringLiteral("Sukurti šios sutarties pakeitimą"));
     }
     nav->addStretch(1);
-    sumsGrid->addLayout(nav, rows[Sums] + 1, 0, 1, 3);
+    // A row of its own under the header: beside the sums it squeezed the
+    // header's edits on a 1024 pixels wide screen.
+    layout->addLayout(nav);
 
     // The goods grid.
     goodsModel_ = new core::RowsGridModel(this);

@@ -4,6 +4,7 @@
 #include "core/prompter.h"
 #include "core/ui/asking_child.h"
 #include "core/ui/box_clicks.h"
+#include "core/ui/button_room.h"
 #include "core/ui/heading_widths.h"
 #include "core/widgets/modules_panel.h"
 
@@ -404,6 +405,7 @@ void closeFrameWithWindow(QMdiSubWindow *sub) {
 
 QMdiSubWindow *showWindow(QWidget *w, QMdiArea *area, Qt::WindowFlags flags, bool deleteAlone) {
     keepHeadingsWhole();
+    keepButtonCaptionsClear();
     if (!area) {
         if (deleteAlone)
             w->setAttribute(Qt::WA_DeleteOnClose);

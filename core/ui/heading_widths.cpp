@@ -3,6 +3,8 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QEvent>
+#include <QFont>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QPointer>
 #include <QSet>
@@ -20,8 +22,12 @@ int headingWidth(QHeaderView *header, int section) {
     opt.section = section;
     opt.orientation = Qt::Horizontal;
     opt.text = m->headerData(section, Qt::Horizontal, Qt::DisplayRole).toString();
-    const QVariant font = m->headerData(section, Qt::Horizontal, Qt::FontRole);
-    if (font.isValid()) opt.fontMetrics = QFontMetrics(qvariant_cast<QFont>(font));
+    // In the heading's own font, bold where the grid marks the column of the
+    // chosen cell so.
+    const QVariant own = m->headerData(section, Qt::Horizontal, Qt::FontRole);
+    QFont font = own.canConvert<QFont>() ? qvariant_cast<QFont>(own) : header->font();
+    if (header->highlightSections()) font.setBold(true);
+    opt.fontMetrics = QFontMetrics(font);
     if (header->isSortIndicatorShown()) opt.sortIndicator = QStyleOptionHeader::SortDown;
     return header->style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), header).width();
 }

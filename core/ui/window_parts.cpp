@@ -17,6 +17,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -170,6 +173,35 @@ void setUpRowGrid(QTableView *view, QAbstractItemModel *rows) {
 void followGridEdits(QObject *context, GridEditModel *model, const std::function<void()> &changed) {
     QObject::connect(model, &QAbstractItemModel::dataChanged, context, [changed] { changed(); });
     QObject::connect(model, &QAbstractItemModel::rowsRemoved, context, [changed] { changed(); });
+}
+
+namespace {
+
+// As large as its page wants, scroll bar included (a scroll area's own wish
+// is bounded to a few lines).
+class WholePageScroll : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override {
+        if (!widget()) return QScrollArea::sizeHint();
+        return widget()->sizeHint() +
+               QSize(2 * frameWidth() + verticalScrollBar()->sizeHint().width(), 2 * frameWidth());
+    }
+};
+
+}  // namespace
+
+QWidget *addScrolledPage(QWidget *window) {
+    auto *outer = new QVBoxLayout(window);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new WholePageScroll(window);
+    scroll->setObjectName(QStringLiteral("pageScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto *page = new QWidget(scroll);
+    scroll->setWidget(page);
+    outer->addWidget(scroll);
+    return page;
 }
 
 }  // namespace core

@@ -91,5 +91,9 @@ QPushButton *addPlainButton(QWidget *window, QBoxLayout *to, const QString &capt
 void setUpRowGrid(QTableView *view, QAbstractItemModel *rows);
 // Runs changed whenever the grid's data changes or rows go.
 void followGridEdits(QObject *context, GridEditModel *model, const std::function<void()> &changed);
+// The page a tall window lays its controls out on: it scrolls where the work
+// area is lower than they need (a 768 pixels high screen) rather than squeeze
+// them; the window asks for the page's whole size.
+QWidget *addScrolledPage(QWidget *window);
 
 }  // namespace core

@@ -139,6 +139,8 @@ const FieldWords kFieldWords[] = {
     {"KreditoLikutis", "Kredito likutis"},
     {"DebetoApyvarta", "Debeto apyvarta"},
     {"KreditoApyvarta", "Kredito apyvarta"},
+    {"DebetoGalutLikutis", "Debeto galutinis likutis"},
+    {"KreditoGalutLikutis", "Kredito galutinis likutis"},
     {"SutNumeris", "Sutarties numeris"},
     {"PrKodas", "Prekės kodas"},
     {"SumaBePVM", "Suma be PVM"},

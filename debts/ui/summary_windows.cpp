@@ -99,13 +99,13 @@ public:
         switch (section) {
             case ColText: return QStringLiteral("          Pavadinimas");
             case ColAccount:
-                return summary_.params().documentCurrency ? QStringLiteral("Valiuta") : QStringLiteral("Saskaita");
+                return summary_.params().documentCurrency ? QStringLiteral("Valiuta") : core::FieldCaption("Saskaita");
             case ColDebitOpening: return net ? QStringLiteral("    Pradinis likutis") : core::FieldCaption("DebetoLikutis");
             case ColCreditOpening: return core::FieldCaption("KreditoLikutis");
             case ColDebitTurnover: return core::FieldCaption("DebetoApyvarta");
             case ColCreditTurnover: return core::FieldCaption("KreditoApyvarta");
-            case ColDebitClosing: return net ? QStringLiteral("    Galutinis likutis") : QStringLiteral("DebetoGLikutis");
-            case ColCreditClosing: return QStringLiteral("KreditoGLikutis");
+            case ColDebitClosing: return net ? QStringLiteral("    Galutinis likutis") : core::FieldCaption("DebetoGalutLikutis");
+            case ColCreditClosing: return core::FieldCaption("KreditoGalutLikutis");
             case ColContract: return QStringLiteral("Sutartis");
             case ColContractNumber: return core::FieldCaption("SutNumeris");
             default: return QVariant();

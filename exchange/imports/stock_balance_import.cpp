@@ -102,7 +102,7 @@ StockBalanceResult ImportStockBalances(const QString &dataFolder, const QString 
     const int last = std::min(kLastRow, std::max(sheet.lastRow(), kFirstRow));
     for (int r = kFirstRow; r <= last; ++r) {
         const QString a = sheet.text(r, 1).trimmed();
-        if (a == QLatin1String("Pirkimai") || sheet.text(r, 5).trimmed() == QLatin1String("Iš viso:")) break;
+        if (a == QLatin1String("Pirkimai") || sheet.text(r, 5).trimmed() == QStringLiteral("Iš viso:")) break;
         double code = 0;
         if (!core::ReadFileField(a, core::FileNumberRule::whole(), &code)) continue;
         const int goods = int(code);

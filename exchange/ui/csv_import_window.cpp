@@ -80,7 +80,7 @@ TfImportCSV::TfImportCSV(const QString &dataFolder, const QString &pdbPath, QWid
     pages_->addTab(purchases_, QStringLiteral("Pirkimai"));
     pages_->addTab(sales_, QStringLiteral("Pardavimai"));
     pages_->addTab(errors_, QStringLiteral("Klaidos"));
-    pages_->setCornerWidget(makeSaveReportButton(pages_));
+    putSaveReportInCorner(pages_);
     layout->addWidget(pages_, 1);
     resize(720, 460);
 

@@ -16,6 +16,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,6 +46,14 @@ QPushButton *ImportWindow::makeSaveReportButton(QWidget *parent) {
     saveReport_->setEnabled(false);
     connect(saveReport_, &QPushButton::clicked, this, [this] { SaveReportClick(); });
     return saveReport_;
+}
+
+void ImportWindow::putSaveReportInCorner(QTabWidget *pages) {
+    auto *holder = new QWidget(pages);
+    auto *row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(makeSaveReportButton(holder));
+    pages->setCornerWidget(holder);
 }
 
 QLabel *ImportWindow::namedLabel(const char *name, const char *text) {

@@ -39,6 +39,9 @@ protected:
 
     // The save button, made once by the window that places it.
     QPushButton *makeSaveReportButton(QWidget *parent);
+    // The save button as the corner widget of the pages, laid out in a
+    // holder of its own so that it is as wide as its caption needs.
+    void putSaveReportInCorner(QTabWidget *pages);
     // A named label, and a named edit whose keys go through eventFilter.
     QLabel *namedLabel(const char *name, const char *text);
     QLineEdit *filteredEdit(const char *name);

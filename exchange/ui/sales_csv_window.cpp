@@ -77,7 +77,7 @@ TfImportPardCSV::TfImportPardCSV(const QString &dataFolder, const QString &pdbPa
     errors_ = reportMemo("Memo1", this);
     pages_->addTab(grid_, QStringLiteral("Pardavimai"));
     pages_->addTab(errors_, QStringLiteral("Klaidos"));
-    pages_->setCornerWidget(makeSaveReportButton(pages_));
+    putSaveReportInCorner(pages_);
     layout->addWidget(pages_, 1);
     resize(680, 440);
     setTabOrder(EditFailas, SpeedButton1);

@@ -1,5 +1,6 @@
 #include "fixedassets/acts/act_print.h"
 
+#include "core/company_settings.h"
 #include "core/dates.h"
 #include "core/excel_handover.h"
 #include "ddf/names.h"
@@ -209,9 +210,12 @@ excel::Workbook WriteOffWorkbook(const ActModel &act, const QString &companyName
     s.setText("A3", QStringLiteral("Ilgalaikio turto nurašymo aktas - ") + act.headerText("ID"));
     const QDate date = db::textToDate(act.headerText("Data"));
     s.setText("A4", date.isValid() ? core::DateToLithuanianText(date) : QString());
-    const char *heads[] = {"Eil.Nr.", "Inv.Nr.", "Pavadinimas", "Pirk.Data", "Nuraš.data",
-                           "Prad.Vertė,Lt", "Nusid.Suma,Lt", "Likv.Vertė,Lt", "Priežastis"};
-    for (int c = 0; c < 9; ++c) s.setText(6, c + 1, QString::fromUtf8(heads[c]));
+    // Values in the base currency.
+    const QString in = QStringLiteral(",") + core::companySettings().currencySign;
+    const QStringList heads{QStringLiteral("Eil.Nr."),        QStringLiteral("Inv.Nr."),       QStringLiteral("Pavadinimas"),
+                            QStringLiteral("Pirk.Data"),      QStringLiteral("Nuraš.data"),    QStringLiteral("Prad.Vertė") + in,
+                            QStringLiteral("Nusid.Suma") + in, QStringLiteral("Likv.Vertė") + in, QStringLiteral("Priežastis")};
+    for (int c = 0; c < 9; ++c) s.setText(6, c + 1, heads.at(c));
     s.setVerticalAlignment("A6:I6", excel::VerticalAlignment::Center);
     s.setBorders("A6:I6", excel::Outline);
     s.setRowHeight(6, 25);

@@ -603,13 +603,14 @@ TfrmITApyras::DataTab TfrmITApyras::makeTab(const QString &caption, int kind) {
         showTotals();
     });
     bottom->addWidget(recount);
+    bottom->addStretch(1);
+    v->addLayout(bottom);
+    // Under the totals: beside them it was cut on a 1024 pixels wide screen.
     if (kind == KindFinancial) {
         CheckBox3 = new QCheckBox(QStringLiteral("Lapai numeruojami nuo titulinio lapo"), t.page);
         CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
-        bottom->addWidget(CheckBox3);
+        v->addWidget(CheckBox3);
     }
-    bottom->addStretch(1);
-    v->addLayout(bottom);
     PageControl1->addTab(t.page, caption);
     return t;
 }

@@ -1,6 +1,7 @@
 #include "fixedassets/ui/parameters_window.h"
 
 #include "core/app_paths.h"
+#include "core/company_settings.h"
 #include "core/error_messages.h"
 #include "core/prompts.h"
 #include "core/session_state.h"
@@ -25,7 +26,8 @@ namespace fixedassets {
 TfrmITParams::TfrmITParams(const QString &pdbPath, QWidget *parent) : QWidget(parent), pdbPath_(pdbPath) {
     setObjectName(QStringLiteral("frmITParams"));
     setWindowTitle(QStringLiteral("IT modulio parametrai"));
-    auto *layout = new QVBoxLayout(this);
+    // Taller than a 768 pixels high screen's work area: the page scrolls.
+    auto *layout = new QVBoxLayout(core::addScrolledPage(this));
     const auto row = [this](QGridLayout *g, int r, const QString &caption, QWidget *w, const QString &note = {}) {
         g->addWidget(new QLabel(caption, this), r, 0);
         g->addWidget(w, r, 1);
@@ -45,7 +47,12 @@ TfrmITParams::TfrmITParams(const QString &pdbPath, QWidget *parent) : QWidget(pa
     ng->addWidget(years_);
     ng->addWidget(percent_);
     cg->addWidget(norm, 2, 0, 1, 3);
-    row(cg, 3, QStringLiteral("Likvidacinės vertės dydis (nuo pradinės vertės), [%,Lt]"), addEdit("DEFAULT_LV"));
+    // A fixed amount is typed with the base currency's sign ("1.0EUR"); the
+    // settings written with "Lt" keep their meaning.
+    row(cg, 3,
+        QStringLiteral("Likvidacinės vertės dydis (nuo pradinės vertės), [%,") + core::companySettings().currencySign +
+            QStringLiteral("]"),
+        addEdit("DEFAULT_LV"));
     cg->addWidget(addCheck("LIKV_APVAL", QStringLiteral("Likvidacine vertę apvalinti iki sveiko skaičiaus")), 4, 0, 1, 3);
     layout->addWidget(calc);
 

@@ -7,6 +7,7 @@
 #include "core/session_state.h"
 #include "core/ui/mdi_area.h"
 #include "core/ui/wait_cursor.h"
+#include "core/ui/window_parts.h"
 #include "core/widgets/field_captions.h"
 #include "core/widgets/filter_window.h"
 #include "core/widgets/find_window.h"
@@ -102,7 +103,8 @@ const char *const kHandoverPositions[] = {nullptr, HD::Pareig1, HD::Pareig2, HD:
 TfrmITPerdav::TfrmITPerdav(const QString &folder, QWidget *parent) : QWidget(parent), act_(folder) {
     setObjectName(QStringLiteral("frmITPerdav"));
     setWindowTitle(QStringLiteral("Pagrindinių priemonių priėmimas- perdavimas"));
-    auto *layout = new QVBoxLayout(this);
+    // Taller than a 768 pixels high screen's work area: the page scrolls.
+    auto *layout = new QVBoxLayout(core::addScrolledPage(this));
     pages_ = new QTabWidget(this);
     auto *first = new QWidget(pages_);
     auto *g1 = new QGridLayout(first);

@@ -226,7 +226,7 @@ BandedReport BuildInventoryPrintout(const QList<InventoryLine> &lines, const Inv
         const int figures = statement ? 0 : 2 * 14;
         head(c.date, QStringLiteral("Pirkimo"), QStringLiteral("data"), figures + dy);
         head(c.unit, QStringLiteral("Matavimo"), QStringLiteral("rodiklis"), figures);
-        head(c.price, QStringLiteral("Kaina, Lt"), QString(), figures);
+        head(c.price, QStringLiteral("Kaina, ") + core::companySettings().currencySign, QString(), figures);
         const QString valueHeading = statement ? QStringLiteral("vertė") : QStringLiteral("Suma");
         addLabel(b, c.fq.x, t + 4 + figures, c.fq.w + c.fv.w, QStringLiteral("Faktiškai rasta"), ReportLabel::Center,
                 false, 7);

@@ -396,7 +396,7 @@ QVariant LineGridModel::headerData(int section, Qt::Orientation o, int role) con
     if (o != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractItemModel::headerData(section, o, role);
     switch (LineField(section)) {
     case LineField::Kaina: return QStringLiteral("Kaina ") + currencySign;
-    case LineField::Savikaina: return QStringLiteral("Savikaina") + currencySign;
+    case LineField::Savikaina: return QStringLiteral("Savikaina ") + currencySign;
     case LineField::Suma: return QStringLiteral("Suma ") + currencySign;
     case LineField::KainLt: return QStringLiteral("Kaina ") + baseSign;
     case LineField::SumLt: return QStringLiteral("Suma  ") + baseSign;

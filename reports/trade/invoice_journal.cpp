@@ -874,7 +874,7 @@ void JournalBuild::run() {
     r_.form = p_.form;
     r_.numberChoice = p_.numberChoice;
     r_.dataFolder = folder_;
-    r_.titles = journalTitles();
+    r_.titles = journalTitles(p_.mode);
     grouping_ = p_.grouping.trimmed();
     const auto is = [this](const char *g) { return grouping_ == QString::fromUtf8(g); };
     // A grouping the mode does not offer groups nothing.

@@ -26,7 +26,7 @@ void writeJournalSheet(excel::Sheet &sheet, const JournalResult &r, const QStrin
     sheet.setBorders(Range(6, 1, 6, 6), excel::Outline);
     sheet.setRowHeight(6, 25);
     sheet.setBold(Range(1, 1, 6, 6));
-    const QStringList titles = r.titles.isEmpty() ? journalTitles() : r.titles;
+    const QStringList titles = r.titles.isEmpty() ? journalTitles(r.mode) : r.titles;
     const auto put = [&](int row, const QStringList &cells) {
         for (int c = 0; c < 3; ++c) {
             sheet.setHorizontalAlignment(Range(row, c + 1), excel::HorizontalAlignment::Left);

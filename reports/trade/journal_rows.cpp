@@ -9,8 +9,9 @@
 
 namespace trade {
 
-QStringList journalTitles() {
-    return {QStringLiteral("Data"), QStringLiteral("Numeris"), QStringLiteral("Pirkėjas"),
+QStringList journalTitles(int mode) {
+    return {QStringLiteral("Data"), QStringLiteral("Numeris"),
+            mode == 2 ? QStringLiteral("Tiekėjas") : QStringLiteral("Pirkėjas"),
             QStringLiteral("        Pavadinimas"), QStringLiteral("   Mok.suma"), QStringLiteral("  PVM suma")};
 }
 
@@ -94,7 +95,7 @@ QVariant JournalModel::data(const QModelIndex &index, int role) const {
 QVariant JournalModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= 6)
         return QAbstractTableModel::headerData(section, orientation, role);
-    const QStringList titles = result_.titles.isEmpty() ? journalTitles() : result_.titles;
+    const QStringList titles = result_.titles.isEmpty() ? journalTitles(result_.mode) : result_.titles;
     return titles.value(section);
 }
 

@@ -69,9 +69,10 @@ struct JournalResult : printforms::PrintSource {
     QString badItem;
 };
 
-// The grid's header row of the invoice and prepayment journals, and of the
-// journal by groups.
-QStringList journalTitles();
+// The grid's header row of the invoice and prepayment journals (the client's
+// column titled by the journal's side: "Pirkėjas" for sales, "Tiekėjas" for
+// purchases, mode 2), and of the journal by groups.
+QStringList journalTitles(int mode);
 QStringList groupJournalTitles();
 
 // A cell as the grid, the printout, the workbook and the printed form read

@@ -30,7 +30,7 @@ JournalResult BuildPrepaymentJournal(const PrepaymentJournalParams &p, core::Wor
     r.form = p.form;
     r.totalsOnly = p.form == 1;
     r.dataFolder = p.dataFolder;
-    r.titles = journalTitles();
+    r.titles = journalTitles(p.mode);
     const bool sales = p.mode != 2;
     const QString folder = p.dataFolder;
 

@@ -36,7 +36,7 @@ const JournalGeometry &geometryOf(const JournalResult &r) {
 
 void printJournal(core::TextListPrinter &printer, const JournalResult &r) {
     const JournalGeometry &g = geometryOf(r);
-    const QStringList titles = r.titles.isEmpty() ? journalTitles() : r.titles;
+    const QStringList titles = r.titles.isEmpty() ? journalTitles(r.mode) : r.titles;
     const QString today = core::systemDateText(core::today());
     printer.pageHead = [&](core::TextListPrinter &p) {
         printPageTop(p, r.caption, 60);

@@ -148,7 +148,8 @@ bool PrintReceiptThroughKvitasFile(const QList<LineRow> &lines, const QString &d
 
     removeExchangeFiles(x.folder);
     QString paid = QStringLiteral("0.00");
-    if (!core::prompter().input(QStringLiteral("Nurodykite !"), QStringLiteral("Mokama pinigų suma, Lt"), &paid) ||
+    if (!core::prompter().input(QStringLiteral("Nurodykite !"),
+                                QStringLiteral("Mokama pinigų suma, ") + RegisterCurrencyWord(x.currencySign), &paid) ||
         paid.trimmed().isEmpty())
         return false;
     // Only a number goes into the command: a ";" would add fields to it.

@@ -34,6 +34,7 @@ struct KvitasExchange {
     QString folder;                      // the register program's folder
     std::function<void(int ms)> wait;    // lets window messages run meanwhile
     int answerTimeoutMs = 60000;         // after the first wait, for kvitas.out to appear
+    QString currencySign = QStringLiteral("LTL");  // the base currency's, named in the paid amount's question
 };
 
 // The whole receipt: asks the register number and the paid amount through

@@ -77,9 +77,12 @@ double ReceiptTotal(const QList<LineRow> &lines, const VatRows &vat) {
     return total;
 }
 
+QString RegisterCurrencyWord(const QString &currencySign) {
+    return currencySign == QLatin1String("LTL") ? QStringLiteral("Lt") : currencySign;
+}
+
 QString RegisterAmountText(double amount, const QString &currencySign) {
-    const QString number = QString::number(core::RoundToDecimals(2, amount), 'f', 2);
-    return currencySign == QLatin1String("LTL") ? number + QStringLiteral(" Lt") : number + u' ' + currencySign;
+    return QString::number(core::RoundToDecimals(2, amount), 'f', 2) + u' ' + RegisterCurrencyWord(currencySign);
 }
 
 std::optional<double> TenderedAmount(const QString &text) {

@@ -93,6 +93,9 @@ double RegisterUnitPrice(const LineRow &line, const VatRows &vat, int decimals, 
 // rate of the line before.
 double ReceiptTotal(const QList<LineRow> &lines, const VatRows &vat);
 
+// The word for the base currency the registers' texts use: "Lt" for the
+// sign "LTL", else the sign ("EUR").
+QString RegisterCurrencyWord(const QString &currencySign);
 // "12.50 Lt" when the base currency's sign is "LTL", else "12.50 EUR".
 QString RegisterAmountText(double amount, const QString &currencySign);
 

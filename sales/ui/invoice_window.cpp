@@ -603,9 +603,9 @@ void TPardavimas::bbKasosCekisClick() {
     switch (settings_.KasosAparatas) {
     case 0: {
         const registers::TakeOverSettings t = registers::ReadTakeOverSettings(core::session().pdbPath);
-        registers::PrintReceiptThroughKvitasFile(
-            lines, model_.dataFolder(),
-            {QDir::fromNativeSeparators(t.folder), registers::WaitProcessingEvents});
+        registers::KvitasExchange x{QDir::fromNativeSeparators(t.folder), registers::WaitProcessingEvents};
+        x.currencySign = core::companySettings().currencySign;
+        registers::PrintReceiptThroughKvitasFile(lines, model_.dataFolder(), x);
         break;
     }
     case 1:

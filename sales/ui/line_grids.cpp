@@ -8,6 +8,8 @@
 #include "sales/invoice/advance_offsets.h"
 
 #include <QCoreApplication>
+#include <QFont>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -101,6 +103,10 @@ void LineGridView::applyLayout(const GridOptions &options) {
     }
     showColumnsInOrder(int(LineField::Count), shown);
     const QHeaderView *h = horizontalHeader();
+    // Titles in bold, as the header draws the chosen cell's column.
+    QFont bold = h->font();
+    bold.setBold(true);
+    const QFontMetrics titles(bold);
     const int charWidth = fontMetrics().averageCharWidth();
     for (const GridColumn &c : cols) {
         const int logical = int(c.field);
@@ -109,7 +115,7 @@ void LineGridView::applyLayout(const GridOptions &options) {
             // The model's title: it may carry the currency sign.
             const QString title = model_->headerData(logical, Qt::Horizontal).toString();
             const bool name = c.field == LineField::Pavadinimas || c.field == LineField::PavKitaKalba;
-            width = std::max(charWidth * (name ? 30 : 10), h->fontMetrics().horizontalAdvance(title) + 14);
+            width = std::max(charWidth * (name ? 30 : 10), titles.horizontalAdvance(title) + 14);
         }
         setColumnWidth(logical, width);
     }

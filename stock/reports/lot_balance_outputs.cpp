@@ -55,7 +55,7 @@ QStringList LotBalanceModel::columnTitles() const {
                                          "Suma",  "Data",        "Paieška", "Galioja iki"};
     QStringList out;
     for (int c : columns_)
-        out << QString::fromLatin1(titles[c]);
+        out << QString::fromUtf8(titles[c]);
     return out;
 }
 

@@ -170,7 +170,7 @@ QStringList ValueTurnoverModel::titles() {
             QStringLiteral("  Tiek./Pirk."), QStringLiteral("                 Pavadinimas"),
             QStringLiteral(" Prekių suma"),  QStringLiteral("  Sąskaita"),
             QStringLiteral("     Debetas"),  QStringLiteral("     Kreditas"),
-            QStringLiteral("DokumentoNr")};
+            QStringLiteral("Dokumento Nr.")};
 }
 
 QVariant ValueTurnoverModel::data(const QModelIndex &index, int role) const {

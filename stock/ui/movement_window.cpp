@@ -229,14 +229,20 @@ void TVidinis::build() {
     bottom->addWidget(new QLabel(QStringLiteral("Iš viso"), this));
     bottom->addWidget(TotalLabel);
     bottom->addWidget(QuantityLabel);
-    auto button = [this, bottom](QPushButton *&b, const char *name, const QString &caption, const std::function<void()> &click) {
-        b = core::addPlainButton(this, bottom, caption, click);
+    // The document's commands in a row of their own under the totals: in one
+    // row they did not fit a 1024 pixels wide screen.
+    auto *commands = new QHBoxLayout;
+    lay->addLayout(commands);
+    QHBoxLayout *row = bottom;
+    auto button = [this, &row](QPushButton *&b, const char *name, const QString &caption, const std::function<void()> &click) {
+        b = core::addPlainButton(this, row, caption, click);
         b->setObjectName(QString::fromLatin1(name));
     };
     button(SBtn1, "SBtn1", QStringLiteral("|<"), [this] { moveTo(MovementModel::Move::First); });
     button(SBtn2, "SBtn2", QStringLiteral("<"), [this] { moveTo(MovementModel::Move::Prior); });
     button(SBtn3, "SBtn3", QStringLiteral(">"), [this] { moveTo(MovementModel::Move::Next); });
     button(SBtn4, "SBtn4", QStringLiteral(">|"), [this] { moveTo(MovementModel::Move::Last); });
+    row = commands;
     button(DelBtn, "DelBtn", QStringLiteral("Pašalinti dokumento eilutę"), [this] {
         const int p = Pages->currentIndex();
         const QModelIndex i = Grids[size_t(p)]->currentIndex();
@@ -260,6 +266,7 @@ void TVidinis::build() {
     SaveButton->setVisible(false);
     TransferAllButton->setVisible(false);
     bottom->addStretch(1);
+    commands->addStretch(1);
     resize(920, 600);
 }
 

@@ -1,5 +1,6 @@
 #include "tax/ui/definition_viewer.h"
 
+#include "core/company_settings.h"
 #include "core/error_messages.h"
 #include "core/messages.h"
 #include "core/prompter.h"
@@ -438,7 +439,7 @@ DefinitionLineWindow::DefinitionLineWindow(const core::OpenRequest &request, QWi
                                                  QStringLiteral("  Tekstas"), QStringLiteral("  Sumų suma")});
     QStringList rounding{QStringLiteral(" Iki dviejų ženklų po kablelio"), QStringLiteral(" Iki vienetų"),
                          QStringLiteral(" Imti tik sveikąją dalį")};
-    if (!indicators) rounding << QStringLiteral("  Tūkstančiais Lt");
+    if (!indicators) rounding << QStringLiteral("  Tūkstančiais ") + core::companySettings().currencySign;
     groups_[1] = radios(this, choices, QStringLiteral("Sumos apvalinimas"), rounding);
     groups_[2] = radios(this, choices, QStringLiteral("Spausdinti"),
                         {QStringLiteral(" Normaliu šriftu"), QStringLiteral(" Paryškinti"), QStringLiteral(" Nespausdinti")});

@@ -114,6 +114,17 @@ TEST_F(StockBalanceImportTest, RowsBecomeAnUnconfirmedPurchaseWithLotsOfTheStock
     EXPECT_EQ(rows("PrekJud.db", kLotFields), lots);
 }
 
+// The sheet's totals row ("Iš viso:" in E) ends the rows, as "Pirkimai" in A
+// does: what follows it is not stock.
+TEST_F(StockBalanceImportTest, TheTotalsRowEndsTheRows) {
+    const exchange::StockBalanceResult r = run(workbook({{"10", "Miltai", "kg", "2.5", "4", "10"},
+                                                         {"", "", "", "", QStringLiteral("Iš viso:"), "10"},
+                                                         {"11", "Pristatymas", "vnt", "3", "1", "3"}}));
+    ASSERT_TRUE(r.stop.isEmpty()) << r.stop.toStdString();
+    EXPECT_EQ(r.lines, 1);
+    EXPECT_EQ(rows("pirkim2.db", {"PrKodas", "PrKiekis"}), QStringList{"10.00 4.00"});
+}
+
 TEST_F(StockBalanceImportTest, TwoHundredFiftyRowsMakeThreeInvoices) {
     QList<QStringList> data;
     for (int i = 0; i < 250; ++i) data << QStringList{"10", "Miltai", "kg", "1", "1", "1"};

@@ -378,6 +378,7 @@ TEST_F(Acts, HandoverActFilledFromTheCard) {
 }
 
 TEST_F(Acts, WriteOffSheetCellByCell) {
+    core::companySettings().currencySign = QStringLiteral("EUR");  // the base currency
     ActModel act = writeOffAct({"101", "102"});
     act.setHeader("Tvirtino", 1);
     act.setHeader("Pareigos", "Direktorius");
@@ -397,7 +398,7 @@ TEST_F(Acts, WriteOffSheetCellByCell) {
     EXPECT_EQ(text(4, 6), "Tvirtinimo data: 2024.07.01");
     EXPECT_EQ(text(3, 1), "Ilgalaikio turto nurašymo aktas - 1");
     EXPECT_EQ(text(4, 1), "2024 m. birželio 30 d.");
-    EXPECT_EQ(text(6, 6), "Prad.Vertė,Lt");
+    EXPECT_EQ(text(6, 6), "Prad.Vertė,EUR");
     EXPECT_DOUBLE_EQ(s.rowHeight(6), 25);
     EXPECT_TRUE(s.format(6, 9).bold);
     EXPECT_EQ(s.format(6, 1).vertical, excel::VerticalAlignment::Center);

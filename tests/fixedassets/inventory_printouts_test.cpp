@@ -171,6 +171,7 @@ TEST_F(InventoryPrintoutsTest, IntangibleNameWiderThan400GoesOnASecondLine) {
 }
 
 TEST_F(InventoryPrintoutsTest, LocationSubtotalsOfTheShortTermStatement) {
+    core::companySettings().currencySign = QStringLiteral("EUR");  // the base currency
     card("701", {{AM::PradVerte, 30.0}, {AM::TurtoGrupe, 7}, {AM::ITVieta, 1}});
     card("702", {{AM::PradVerte, 40.0}, {AM::TurtoGrupe, 7}, {AM::ITVieta, 2}});
     card("703", {{AM::PradVerte, 50.0}, {AM::TurtoGrupe, 7}, {AM::ITVieta, 2}});
@@ -196,6 +197,9 @@ TEST_F(InventoryPrintoutsTest, LocationSubtotalsOfTheShortTermStatement) {
     EXPECT_THAT(header2, Contains(QStringLiteral("50.00")));
     EXPECT_THAT(header2, Contains(QStringLiteral("-")));  // no surplus there
     EXPECT_TRUE(Holds(list, QStringLiteral("TRUMPALAIKIO")));
+    // The price in the base currency.
+    EXPECT_THAT(list, Contains(QStringLiteral("Kaina, EUR")));
+    EXPECT_FALSE(Holds(list, QStringLiteral(", Lt")));
 }
 
 TEST_F(InventoryPrintoutsTest, SheetNormalAndWideInTheListsOrder) {

@@ -220,6 +220,23 @@ TEST_F(Printing, TheListPrintouts) {
     for (int type : {16, 22, 23, 24, 25, 26, 27, 28, 29, 57, 58, 62, 63}) EXPECT_TRUE(HasContainer(type)) << type;
 }
 
+// The designer's variables name the amounts in the open company's base
+// currency; the litas only for a company still kept in litas.
+TEST_F(Printing, TheVariablesNameTheBaseCurrency) {
+    const auto itemOf = [](int slot) {
+        for (const VariableItem &v : VariablesMenusOf(kCardDocumentType).header)
+            if (v.slot == slot) return v.caption + " | " + v.hint;
+        return QString();
+    };
+    const QString kept = core::companySettings().currencySign;
+    core::companySettings().currencySign = "EUR";
+    EXPECT_EQ(itemOf(123), "Pradinė vertė, EUR | SUMOS");
+    EXPECT_EQ(itemOf(136), "Am. norma, %/metus | Am. norma, %/metus");
+    core::companySettings().currencySign = "LTL";
+    EXPECT_EQ(itemOf(123), "Pradinė vertė, Lt | SUMOS");
+    core::companySettings().currencySign = kept;
+}
+
 class Mileage : public MileagePrintSource {
 public:
     QList<Row> mileageRows() const override {

@@ -120,6 +120,11 @@ TEST(Settings, DefaultLiquidationValueAndMileageCoefficient) {
     EXPECT_NEAR(*DefaultLiquidationValue("10%", 1234.56), 123.456, 1e-9);
     EXPECT_DOUBLE_EQ(*DefaultLiquidationValue("1.0Lt", 5000), 1.0);
     EXPECT_DOUBLE_EQ(*DefaultLiquidationValue("2,5Lt", 5000), 2.5);
+    // A fixed amount typed with the base currency's sign, as the parameters
+    // window asks for it; the stored "Lt" keeps its meaning.
+    EXPECT_DOUBLE_EQ(*DefaultLiquidationValue("2,5EUR", 5000, "EUR"), 2.5);
+    EXPECT_DOUBLE_EQ(*DefaultLiquidationValue("1.0Lt", 5000, "EUR"), 1.0);
+    EXPECT_FALSE(DefaultLiquidationValue("2,5EUR", 5000));
     EXPECT_FALSE(DefaultLiquidationValue("abc", 5000));
     double v = 0;
     EXPECT_TRUE(parseMileageCoefficient("0,25", &v));

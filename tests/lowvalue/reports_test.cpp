@@ -519,6 +519,7 @@ TEST_F(ReportsTest, TheCountsResultIsInWholeUnits) {
 // At 2024.05.15 the books hold 15 3/49.99, 16 4/200.00, 17 2/30.00; one
 // unit of 17 is counted, so 17 is short of 1 unit worth 15.00.
 TEST_F(ReportsTest, TheInventoryPrintoutsListCompareAndClose) {
+    core::companySettings().currencySign = QStringLiteral("EUR");  // the base currency
     DepartmentTree tree(dataFolder());
     InventoryRecord rec(dataFolder());
     rec.params.date = "2024.05.15";
@@ -538,6 +539,9 @@ TEST_F(ReportsTest, TheInventoryPrintoutsListCompareAndClose) {
     EXPECT_EQ(pages, 3);
     EXPECT_TRUE(texts.contains("TRUMPALAIKIO  MATERIALIOJO  TURTO  INVENTORIZACIJOS  APRAŠAS Nr. 7"));
     EXPECT_EQ(countStarting(texts, "Visų lape įrašytų"), 0);
+    // The price in the base currency.
+    EXPECT_TRUE(texts.contains("Kaina, EUR"));
+    EXPECT_EQ(countStarting(texts, "Kaina, Lt"), 0);
     const qsizetype row17 = texts.indexOf("17");
     ASSERT_GE(row17, 0);
     // Price, counted, book, shortage and surplus after its unit.

@@ -11,6 +11,7 @@
 #include "contracts/ui/contract_editor_window.h"
 #include "core/company_settings.h"
 #include "core/messages.h"
+#include "core/session_state.h"
 #include "core/ui/asking_child.h"
 #include "core/ui/dialogs.h"
 #include "core/ui/report_windows.h"
@@ -30,6 +31,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QLabel>
@@ -83,12 +86,8 @@ const struct {
     {nullptr, "TIplaukos", "TfaktNr."},
     {nullptr, "TMokejimas", "TfaktNr."},
     {"TLikForma", "TLikForma", "Saskaita"},
-    {"TfKlientoSkola", "TfKlientoSkola", "Saskaita"},
-    {nullptr, "TfKlientoSkola", "DebetoGLikutis"},
-    {nullptr, "TfKlientoSkola", "KreditoGLikutis"},
     {"TMbForm", "TMbForm", "BSask"},
     {"TNprek", "TNprek", "Mvienetai"},
-    {"TPadApyv", "TPadApyv", "DokumentoNr"},
     {"TPerForma", "TPerForma", "Pdata"},
     {"TPerForma", "TPerForma", "Gdata"},
     {"TPoFSutartSar", "TPoFSutartSar", "KlientoPavadinimas"},
@@ -107,6 +106,29 @@ const struct {
     {"TfPasirinkLikut", "TfPasirinkLikut", "Preke"},
     {"TfPermokPadeng", "TfPermokPadeng", "Sasknr1"},
     {"TfPermokPadeng", "TfPermokPadeng", "SaskNr2"},
+};
+
+// Windows that open only from another one: the window that opens them (as
+// its menu item opens it), then "Naujas" so many times and the button
+// clicked last.
+const struct {
+    const char *window, *opener, *listCode;
+    int naujas;
+    const char *button;
+} kReachedThrough[] = {
+    {"TFFinList", "TFinRod", "@@22", 1, nullptr},
+    {"TfAtask", "TFinRod", "@@22", 2, nullptr},
+    {"TFinrodg", "TFinRod", "@@12", 2, nullptr},
+    {"TfAtVartMokBudai", "TFinRod", "@@22", 1, "SpeedButton1"},
+};
+
+// Windows that open as another module's own from its menu (the purchases'
+// "Periodinė tiekėjų suvestinė"): walked again with that module current.
+const struct {
+    const char *window, *module;
+} kInModule[] = {
+    {"TfSkolaUzklausa", "Pirkimai"},
+    {"TfSkolValiutPersk", "Pirkimai"},
 };
 
 class WindowRules : public walk::ProgramFixture {
@@ -457,14 +479,19 @@ TEST_F(WindowRules, TheHeadingsUsersMetAsFieldNamesAreWords) {
     closeAll(w);
 }
 
+
 // The headings of every list, grid and report a registered window shows (a
-// query window's report too, opened by "Gerai"): no field's name (of the
-// structure files, of the grid's own table, or written as fields are) but
-// the words the caption table gives it, a word it is as it stands, or the
-// title the window's own description gives letter for letter, which stands;
-// no English, no litas, no logical value shown as "True" or "False"; every
-// heading, button and label shown whole, in the work area the walk opens
-// windows in and on a 1024 x 768 screen.
+// query window's report too, opened by "Gerai", and again with each of its
+// choices): no field's name (of the structure files, of the grid's own
+// table, or written as fields are, a word with the base sign written onto
+// it too) but the words the caption table gives it, a word it is as it
+// stands, or the title the window's own description gives letter for
+// letter, which stands; no English, no logical value shown as "True" or
+// "False". No text on the window in litas or in UTF-8 read as Latin-1.
+// Every heading, button and label shown whole, each measured in the font
+// it is drawn in (a column's heading in bold, as its grid draws it when a
+// cell of it is chosen), on every page of the window, on a 1366 x 768 and on
+// a 1024 x 768 screen.
 TEST_F(WindowRules, HeadingsAreWordsNotFieldNames) {
     QSet<QString> fields;
     const QRegularExpression fieldLine(QStringLiteral("^FIELD\\d+=([^,]+),"));
@@ -489,6 +516,9 @@ TEST_F(WindowRules, HeadingsAreWordsNotFieldNames) {
                                         "price", "quantity", "description", "number", "type", "value"};
     // The litas, gone since the euro: a word of its own ("Suma, Lt", "Lt").
     const QRegularExpression litas(QStringLiteral("\\bLt\\b"));
+    // A Lithuanian letter or quote written in UTF-8 and read as Latin-1
+    // ("PaieÅ¡ka").
+    const QRegularExpression misread(QStringLiteral("[\\x{00C2}-\\x{00C5}][\\x{0080}-\\x{00BF}]|\\x{00E2}\\x{20AC}"));
     // A name written the way fields are: a capital inside a word ("TarosSuma",
     // "MokejimuSuma1").
     const QRegularExpression camelCase(QStringLiteral("^[A-Za-z_]*[a-z][A-Z][A-Za-z0-9_]*$"));
@@ -504,11 +534,14 @@ TEST_F(WindowRules, HeadingsAreWordsNotFieldNames) {
         return f;
     };
     // Whether the heading is a field's name: of the structure files, of the
-    // caption table, of the grid's own table or column, or written as fields are.
+    // caption table, of the grid's own table or column, or written as fields
+    // are (the base sign written onto a word, "Savikaina" + the sign, too).
     const auto namesField = [&](const QString &heading, const QAbstractItemModel *m, int column) {
         const QString f = spelledField(heading);
         if (f.isEmpty() || !fieldName.match(f).hasMatch()) return false;
-        if (fields.contains(f.toLower()) || captioned.contains(f.toLower()) ||
+        QString whole = heading.trimmed();
+        if (whole.endsWith(QLatin1Char('.'))) whole.chop(1);
+        if (f != whole || fields.contains(f.toLower()) || captioned.contains(f.toLower()) ||
             camelCase.match(f).hasMatch())
             return true;
         while (auto *proxy = qobject_cast<const QAbstractProxyModel *>(m)) m = proxy->sourceModel();
@@ -558,6 +591,105 @@ TEST_F(WindowRules, HeadingsAreWordsNotFieldNames) {
         return !(captioned.contains(f.toLower()) && core::FieldCaption(f) == h);
     };
     QStringList found;
+    // A text the window shows: not in litas, not misread.
+    const auto readText = [&](const QString &where, const QString &text) {
+        if (litas.match(text).hasMatch()) found << where + QStringLiteral(" \"") + text + QStringLiteral("\" in litas");
+        if (misread.match(text).hasMatch()) found << where + QStringLiteral(" \"") + text + QStringLiteral("\" misread");
+    };
+    // The headings of the grids: words, not field names.
+    const auto readHeadings = [&](const QString &cls, QWidget *w) {
+        for (QAbstractItemView *v : w->findChildren<QAbstractItemView *>()) {
+            const QAbstractItemModel *m = v->model();
+            QHeaderView *header = nullptr;
+            if (auto *table = qobject_cast<QTableView *>(v)) header = table->horizontalHeader();
+            else if (auto *tree = qobject_cast<QTreeView *>(v)) header = tree->header();
+            if (!m || !header || header->isHidden()) continue;
+            for (int c = 0; c < m->columnCount(); ++c) {
+                if (header->isSectionHidden(c) || header->sectionSize(c) <= 1) continue;
+                const QString h = m->headerData(c, Qt::Horizontal).toString();
+                if (bare(windowNames(cls, w), h, m, c)) found << cls + QStringLiteral(": ") + h;
+                readText(cls + QStringLiteral(": heading"), h);
+                // A logical value shown as English.
+                for (int r = 0; r < qMin(m->rowCount(), 20); ++r) {
+                    const QString cell = m->index(r, c).data().toString();
+                    if (cell == QLatin1String("true") || cell == QLatin1String("false") ||
+                        cell == QLatin1String("True") || cell == QLatin1String("False"))
+                        found << cls + QStringLiteral(": ") + h + QStringLiteral(" = ") + cell;
+                }
+            }
+        }
+    };
+    // Every text of the window, shown now or on another page or state.
+    const auto readTexts = [&](const QString &cls, QWidget *w) {
+        readText(cls + QStringLiteral(": caption"), w->windowTitle());
+        for (QLabel *l : w->findChildren<QLabel *>()) readText(cls + QStringLiteral(": label"), l->text());
+        for (QAbstractButton *b : w->findChildren<QAbstractButton *>())
+            readText(cls + QStringLiteral(": button"), b->text());
+        for (QGroupBox *g : w->findChildren<QGroupBox *>()) readText(cls + QStringLiteral(": box"), g->title());
+        for (QTabBar *t : w->findChildren<QTabBar *>())
+            for (int i = 0; i < t->count(); ++i) readText(cls + QStringLiteral(": page"), t->tabText(i));
+        for (QComboBox *c : w->findChildren<QComboBox *>())
+            for (int i = 0; i < c->count(); ++i) readText(cls + QStringLiteral(": choice"), c->itemText(i));
+    };
+    // The controls shown on the page in front, each in its own font.
+    const auto measureShown = [&](const QString &cls, QWidget *w) {
+        for (QAbstractButton *b : w->findChildren<QAbstractButton *>()) {
+            const QString text = b->text().remove(QLatin1Char('&'));
+            if (!b->isVisibleTo(w) || text.trimmed().isEmpty()) continue;
+            int need = 0;
+            if (auto *p = qobject_cast<QPushButton *>(b)) {
+                // The caption with a letter "x" clear of the frame on each
+                // side: closer, it reads as cut (a flat button has no frame).
+                const QFontMetrics fm = p->fontMetrics();
+                const int frame = p->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, p);
+                need = fm.horizontalAdvance(text) +
+                       (p->isFlat() ? 2 : 2 * (frame + fm.horizontalAdvance(QLatin1Char('x'))));
+                if (!p->icon().isNull()) need += p->iconSize().width() + 4;
+            } else if (qobject_cast<QCheckBox *>(b) || qobject_cast<QRadioButton *>(b)) {
+                need = b->sizeHint().width();
+            } else {
+                continue;
+            }
+            if (b->width() < need)
+                found << cls + QStringLiteral(": button \"") + text + QStringLiteral("\" cut (%1 of %2)").arg(b->width()).arg(need);
+            // Nor squeezed below its line.
+            if (b->height() < b->fontMetrics().height())
+                found << cls + QStringLiteral(": button \"") + text + QStringLiteral("\" cut to %1 high").arg(b->height());
+        }
+        for (QLabel *l : w->findChildren<QLabel *>()) {
+            const QString text = l->text();
+            if (!l->isVisibleTo(w) || l->wordWrap() || text.trimmed().isEmpty() || l->hasScaledContents()) continue;
+            const int need = l->sizeHint().width();
+            if (l->width() < need)
+                found << cls + QStringLiteral(": label \"") + text + QStringLiteral("\" cut (%1 of %2)").arg(l->width()).arg(need);
+            if (l->height() < l->fontMetrics().height())
+                found << cls + QStringLiteral(": label \"") + text + QStringLiteral("\" cut to %1 high").arg(l->height());
+        }
+        for (QAbstractItemView *v : w->findChildren<QAbstractItemView *>()) {
+            const QAbstractItemModel *m = v->model();
+            QHeaderView *header = nullptr;
+            if (auto *table = qobject_cast<QTableView *>(v)) header = table->horizontalHeader();
+            else if (auto *tree = qobject_cast<QTreeView *>(v)) header = tree->header();
+            if (!m || !header || header->isHidden() || !v->isVisibleTo(w)) continue;
+            const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+            for (int c = 0; c < m->columnCount(); ++c) {
+                if (header->isSectionHidden(c) || header->sectionSize(c) <= 1) continue;
+                const QString h = m->headerData(c, Qt::Horizontal).toString();
+                // The heading's own font; bold where the grid marks the
+                // column of the chosen cell.
+                QFont font = header->font();
+                const QVariant own = m->headerData(c, Qt::Horizontal, Qt::FontRole);
+                if (own.canConvert<QFont>()) font = qvariant_cast<QFont>(own);
+                if (header->highlightSections()) font.setBold(true);
+                const QFontMetrics fm(font);
+                int need = 0;
+                for (const QString &line : h.split(QLatin1Char('\n'))) need = qMax(need, fm.horizontalAdvance(line));
+                if (need > 0 && header->sectionSize(c) < need + 2 * margin)
+                    found << cls + QStringLiteral(": heading \"") + h + QStringLiteral("\" cut (%1 of %2)")
+                                                                           .arg(header->sectionSize(c)).arg(need + 2 * margin);
+            }
+        }
+    };
     const auto headingsOf = [&](const QString &cls, QWidget *w) {
         // The window no smaller than its controls need where the work area
         // has room: squeezed, it cuts its buttons and labels.
@@ -569,48 +701,25 @@ TEST_F(WindowRules, HeadingsAreWordsNotFieldNames) {
                 found << cls + QStringLiteral(": window %1 x %2 squeezed below its controls' %3 x %4")
                                    .arg(sub->width()).arg(sub->height()).arg(need.width()).arg(need.height());
         }
-        // A button's caption shown whole.
-        for (QPushButton *b : w->findChildren<QPushButton *>()) {
-            const QString text = b->text().remove(QLatin1Char('&'));
-            if (b->isVisibleTo(w) && !text.isEmpty() && b->width() < b->fontMetrics().horizontalAdvance(text) + 4)
-                found << cls + QStringLiteral(": button \"") + text + QStringLiteral("\" clipped");
-        }
-        for (QLabel *l : w->findChildren<QLabel *>()) {
-            const QString text = l->text().remove(QLatin1Char('&'));
-            if (l->isVisibleTo(w) && !l->wordWrap() && l->textFormat() != Qt::RichText && !text.contains(QLatin1Char('<')) &&
-                !text.contains(QLatin1Char('\n')) && !text.trimmed().isEmpty() &&
-                l->width() < l->fontMetrics().horizontalAdvance(text))
-                found << cls + QStringLiteral(": label \"") + text + QStringLiteral("\" clipped");
-        }
-        for (QAbstractItemView *v : w->findChildren<QAbstractItemView *>()) {
-            const QAbstractItemModel *m = v->model();
-            QHeaderView *header = nullptr;
-            auto *table = qobject_cast<QTableView *>(v);
-            if (table) header = table->horizontalHeader();
-            else if (auto *tree = qobject_cast<QTreeView *>(v)) header = tree->header();
-            if (!m || !header || header->isHidden()) continue;
-            // Widths are laid out for the grids shown (a grid on a page not
-            // chosen is measured when its page is).
-            const bool shown = v->isVisibleTo(w);
-            const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-            for (int c = 0; c < m->columnCount(); ++c) {
-                if (header->isSectionHidden(c) || header->sectionSize(c) <= 1) continue;
-                const QString h = m->headerData(c, Qt::Horizontal).toString();
-                if (bare(windowNames(cls, w), h, m, c)) found << cls + QStringLiteral(": ") + h;
-                if (litas.match(h).hasMatch()) found << cls + QStringLiteral(": \"") + h + QStringLiteral("\" in litas");
-                // The heading as wide as its column: no letter cut or elided.
-                int need = 0;
-                for (const QString &line : h.split(QLatin1Char('\n')))
-                    need = qMax(need, header->fontMetrics().horizontalAdvance(line));
-                if (shown && need > 0 && header->sectionSize(c) < need + 2 * margin)
-                    found << cls + QStringLiteral(": heading \"") + h + QStringLiteral("\" cut");
-                // A logical value shown as English.
-                for (int r = 0; r < qMin(m->rowCount(), 20); ++r) {
-                    const QString cell = m->index(r, c).data().toString();
-                    if (cell == QLatin1String("true") || cell == QLatin1String("false") ||
-                        cell == QLatin1String("True") || cell == QLatin1String("False"))
-                        found << cls + QStringLiteral(": ") + h + QStringLiteral(" = ") + cell;
-                }
+        // A picture of each window the walk reads, for a look by eye.
+        const QString shots = qEnvironmentVariable("TARVEL_WALK_SHOTS");
+        if (!shots.isEmpty())
+            w->window()->grab().save(shots + QLatin1Char('/') +
+                                     QString(cls).replace(QRegularExpression(QStringLiteral("[^\\w]+")), QStringLiteral("_")) +
+                                     QStringLiteral(".png"));
+        readTexts(cls, w);
+        readHeadings(cls, w);
+        measureShown(cls, w);
+        // Every other page of the window, chosen by a click on its tab.
+        QList<QPointer<QTabWidget>> tabs;
+        for (QTabWidget *t : w->findChildren<QTabWidget *>()) tabs << t;
+        for (const QPointer<QTabWidget> &t : std::as_const(tabs)) {
+            const int first = t ? t->currentIndex() : -1;
+            for (int i = 0; t && i < t->count(); ++i) {
+                if (i == first || !t->isVisibleTo(w) || !t->isTabEnabled(i)) continue;
+                QTest::mouseClick(t->tabBar(), Qt::LeftButton, {}, t->tabBar()->tabRect(i).center());
+                QCoreApplication::processEvents();
+                if (t && t->currentIndex() == i) measureShown(cls + QStringLiteral(" [") + t->tabText(i) + QLatin1Char(']'), w);
             }
         }
     };
@@ -627,21 +736,58 @@ TEST_F(WindowRules, HeadingsAreWordsNotFieldNames) {
             }
     });
     previews.start(50);
-    // The walk's own work area, then a 1024 x 768 screen.
-    const QSize screens[] = {host->size(), QSize(1024, 768)};
+    // A window that opens only from another one, as a person reaches it.
+    const auto reachThrough = [&](const QString &cls) -> QPointer<QWidget> {
+        for (const auto &r : kReachedThrough) {
+            if (cls != QLatin1String(r.window)) continue;
+            core::OpenRequest request;
+            request.DefinitionListCode = QString::fromLatin1(r.listCode);
+            QPointer<QWidget> w = open(QString::fromLatin1(r.opener), request);
+            for (int i = 0; w && i < r.naujas; ++i) {
+                prompter_.answers.assign(5, core::Answer::No);
+                toolbar->action(core::ActionNaujas)->trigger();
+                QCoreApplication::processEvents();
+                prompter_.answers.clear();
+                w = area->activeSubWindow() ? area->activeSubWindow()->widget() : nullptr;
+            }
+            if (w && r.button) {
+                QTest::mouseClick(w->findChild<QPushButton *>(QString::fromLatin1(r.button)), Qt::LeftButton);
+                QCoreApplication::processEvents();
+                w = area->activeSubWindow() ? area->activeSubWindow()->widget() : nullptr;
+            }
+            if (w && w->objectName() == cls) return w;
+            ADD_FAILURE() << cls.toStdString() << " not reached through " << r.opener;
+            return nullptr;
+        }
+        return nullptr;
+    };
+    // A 1366 x 768 screen, then a 1024 x 768 one: the program's window
+    // fills it.
+    const QSize screens[] = {QSize(1366, 768), QSize(1024, 768)};
     for (const QSize screen : screens) {
         host->resize(screen);
         QCoreApplication::processEvents();
-        const QString at = screen == screens[0] ? QString()
-                                                : QStringLiteral(" (%1 x %2)").arg(screen.width()).arg(screen.height());
-        for (const QString &cls : registered()) {
-            SCOPED_TRACE(cls.toStdString());
+        const QString at = QStringLiteral(" (%1 x %2)").arg(screen.width()).arg(screen.height());
+        const bool first = screen == screens[0];
+        // Each registered window as the ledger's menu opens it, then those
+        // another module opens as its own.
+        std::vector<std::pair<QString, QString>> walks;
+        for (const QString &cls : registered()) walks.emplace_back(cls, QString());
+        for (const auto &m : kInModule)
+            if (walk::inThisSlice(QString::fromLatin1(m.window)))
+                walks.emplace_back(QString::fromLatin1(m.window), QString::fromUtf8(m.module));
+        const QString ownModule = core::session().CurrentModuleName;
+        for (const auto &[cls, module] : walks) {
+            SCOPED_TRACE(cls.toStdString() + " " + module.toStdString());
+            core::session().CurrentModuleName = module.isEmpty() ? ownModule : module;
+            const QString shown = module.isEmpty() ? cls : cls + QStringLiteral(" (") + module + QLatin1Char(')');
             const QList<QMdiSubWindow *> before = area->subWindowList();
             QPointer<QWidget> w = open(cls);
+            if (!w) w = reachThrough(cls);
             if (!w) continue;
-            headingsOf(cls + at, w);
+            headingsOf(shown + at, w);
             // The headings of the windows an action opens beside it, its
-            // questions answered so.
+            // questions answered so; closed again.
             const auto openedBy = [&](core::Answer answer, const std::function<void()> &act) {
                 prompter_.answers.assign(5, answer);
                 act();
@@ -649,23 +795,52 @@ TEST_F(WindowRules, HeadingsAreWordsNotFieldNames) {
                 prompter_.answers.clear();
                 for (QMdiSubWindow *s : area->subWindowList())
                     if (!before.contains(s) && s->widget() && s->widget() != w)
-                        headingsOf(cls + QStringLiteral(" → ") + s->widget()->windowTitle() + at, s->widget());
-            };
-            // A list's card or document, as its "Naujas" opens it.
-            if (!dynamic_cast<core::ReportQueryWindow *>(w.data()) && toolbar->action(core::ActionNaujas)->isEnabled())
-                openedBy(core::Answer::No, [&] { toolbar->action(core::ActionNaujas)->trigger(); });
-            // A query window's report, as "Gerai" opens it.
-            if (w && dynamic_cast<core::ReportQueryWindow *>(w.data()) && toolbar->action(core::ActionGerai)->isEnabled()) {
-                openedBy(core::Answer::Yes, [] { key(Qt::Key_W, Qt::ControlModifier); });
+                        headingsOf(shown + QStringLiteral(" → ") + s->widget()->windowTitle() + at, s->widget());
                 // A report shown modally is read and closed, as a person does.
                 if (QWidget *modal = QApplication::activeModalWidget()) {
-                    headingsOf(cls + QStringLiteral(" → ") + modal->windowTitle() + at, modal);
+                    headingsOf(shown + QStringLiteral(" → ") + modal->windowTitle() + at, modal);
                     if (auto *d = qobject_cast<QDialog *>(modal)) d->reject(); else modal->close();
                     QCoreApplication::processEvents();
+                }
+                for (QMdiSubWindow *s : area->subWindowList())
+                    if (!before.contains(s) && s->widget() != w.data()) {
+                        if (auto *rw = dynamic_cast<core::RecordWindow *>(s->widget())) rw->recordCancel();
+                        if (area->subWindowList().contains(s)) s->close();
+                    }
+                QCoreApplication::processEvents();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            };
+            auto *query = dynamic_cast<core::ReportQueryWindow *>(w.data());
+            // A list's card or document, as its "Naujas" opens it.
+            if (!query && toolbar->action(core::ActionNaujas)->isEnabled())
+                openedBy(core::Answer::No, [&] { toolbar->action(core::ActionNaujas)->trigger(); });
+            // A query window's report, as "Gerai" opens it; then, on the
+            // first screen, with each of its other choices.
+            if (w && query && toolbar->action(core::ActionGerai)->isEnabled()) {
+                openedBy(core::Answer::Yes, [] { key(Qt::Key_W, Qt::ControlModifier); });
+                // Each choice made alone: the others as the window opened.
+                QList<QPointer<QRadioButton>> choices, chosen;
+                if (first && w)
+                    for (QRadioButton *r : w->findChildren<QRadioButton *>()) (r->isChecked() ? chosen : choices) << r;
+                const auto click = [&](QRadioButton *r) {
+                    reveal(r);
+                    QTest::mouseClick(r, Qt::LeftButton, {}, QPoint(6, r->height() / 2));
+                    QCoreApplication::processEvents();
+                };
+                for (const QPointer<QRadioButton> &r : std::as_const(choices)) {
+                    for (const QPointer<QRadioButton> &c : std::as_const(chosen))
+                        if (w && c && !c->isChecked() && c->isVisibleTo(w) && c->isEnabled()) click(c);
+                    if (!w || !w->isVisible()) break;
+                    if (!r || !r->isVisibleTo(w) || !r->isEnabled() || r->isChecked()) continue;
+                    click(r);
+                    if (!w || !toolbar->action(core::ActionGerai)->isEnabled()) continue;
+                    core::bringToFront(w);
+                    openedBy(core::Answer::Yes, [&] { toolbar->action(core::ActionGerai)->trigger(); });
                 }
             }
             closeAll(w);
         }
+        core::session().CurrentModuleName = ownModule;
     }
     found.removeDuplicates();
     EXPECT_EQ(found, QStringList()) << found.join(QLatin1Char('\n')).toStdString();

@@ -227,8 +227,9 @@ void TfrmITInvest::writeSheet(excel::Sheet &sheet) const {
     sheet.setBold(excel::Range(3, 3));
     const QStringList headings{QStringLiteral("Eil. Nr."),     QStringLiteral("Inv. Nr."),
                                QStringLiteral("Pavadinimas"),  QStringLiteral("Pirk. data"),
-                               QStringLiteral("Am. norma, %"), QStringLiteral("Prad. vertė, Lt"),
-                               QStringLiteral("Am. suma, Lt")};
+                               QStringLiteral("Am. norma, %"),
+                               QStringLiteral("Prad. vertė, ") + core::companySettings().currencySign,
+                               QStringLiteral("Am. suma, ") + core::companySettings().currencySign};
     QList<int> widths(7, 0);
     for (int c = 0; c < 7; ++c) {
         sheet.setText(5, c + 1, headings.at(c));

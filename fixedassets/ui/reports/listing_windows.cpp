@@ -1,5 +1,6 @@
 #include "fixedassets/ui/reports/listing_windows.h"
 
+#include "core/company_settings.h"
 #include "core/error_messages.h"
 #include "core/messages.h"
 #include "core/session_state.h"
@@ -42,6 +43,8 @@ QString utf8(const char *s) { return QString::fromUtf8(s); }
 
 }  // namespace
 
+QString CurrencyCaption() { return QStringLiteral("( ") + core::companySettings().currencySign + QStringLiteral(" )"); }
+
 const ListingMember *ListingMemberOf(const QString &className) {
     for (const ListingMember &m : kMembers)
         if (className == QLatin1String(m.className)) return &m;
@@ -75,7 +78,7 @@ ListingWindow::ListingWindow(const ListingMember &member, const FixedAssetReport
     periodRow->addStretch(1);
     periodRow->addWidget(Panel5);
     if (member.kind == 9) {
-        auto *currency = new QLabel(QStringLiteral("( Lt )"), this);
+        auto *currency = new QLabel(CurrencyCaption(), this);
         currency->setObjectName(QStringLiteral("Panel14"));
         periodRow->addWidget(currency);
     }

@@ -22,6 +22,8 @@ struct ListingMember {
     int kind;  // TfrmITbalSas: 0, or 1 by its radio buttons
 };
 const ListingMember *ListingMemberOf(const QString &className);
+// "( EUR )" beside a report's caption: its amounts are in the base currency.
+QString CurrencyCaption();
 
 class ListingWindow : public QWidget, public core::RecordWindow, public ListingPrintSource {
     Q_OBJECT

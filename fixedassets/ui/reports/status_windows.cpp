@@ -61,7 +61,8 @@ QStringList StatusHeadings() {
             QStringLiteral("Lik. vertė"),  QStringLiteral("Norma, %"),    QStringLiteral("Pajm. data")};
 }
 
-// The frame the status reports share: title, date caption with "( Lt )", the
+// The frame the status reports share: title, date caption with the base
+// currency's sign ("( EUR )"), the
 // workbook button and the nine-column grid.
 StatusFrame BuildStatusFrame(QWidget *w, const QString &title, const QString &caption, const QStringList &headings) {
     StatusFrame f{};
@@ -79,7 +80,7 @@ StatusFrame BuildStatusFrame(QWidget *w, const QString &title, const QString &ca
     f.caption->setObjectName(QStringLiteral("Panel5"));
     row->addStretch(1);
     row->addWidget(f.caption);
-    row->addWidget(new QLabel(QStringLiteral("( Lt )"), w));
+    row->addWidget(new QLabel(CurrencyCaption(), w));
     row->addStretch(1);
     f.excel = new QToolButton(w);
     f.excel->setObjectName(QStringLiteral("SpeedButton1"));
@@ -336,7 +337,7 @@ void TfrmNusdTurt::writeSheet(excel::Sheet &sheet) const {
     WriteReportGrid(sheet, headings, printedGrid(), 4, 7);
     sheet.setText(2, 1, Panel5->text());
     sheet.setBold(excel::Range(2, 1));
-    sheet.setText(2, 9, QStringLiteral("( Lt )"));
+    sheet.setText(2, 9, CurrencyCaption());
 }
 
 // ---- TfrmNeksTurt
@@ -366,7 +367,7 @@ void TfrmNeksTurt::writeSheet(excel::Sheet &sheet) const {
     WriteReportGrid(sheet, headings, printedGrid(), 4, 7);
     sheet.setText(2, 1, Panel5->text());
     sheet.setBold(excel::Range(2, 1));
-    sheet.setText(2, 9, QStringLiteral("( Lt )"));
+    sheet.setText(2, 9, CurrencyCaption());
     sheet.setBold(excel::Range(2, 9));
 }
 

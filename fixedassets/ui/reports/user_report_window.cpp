@@ -58,7 +58,7 @@ TfrmAtaskVart::TfrmAtaskVart(const UserReportOutput &report, const QString &fold
     layout->addLayout(panel);
     auto *row = new QHBoxLayout;
     row->addStretch(1);
-    row->addWidget(new QLabel(QStringLiteral("( Lt )"), this));
+    row->addWidget(new QLabel(CurrencyCaption(), this));
     row->addStretch(1);
     SpeedButton1 = new QToolButton(this);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));

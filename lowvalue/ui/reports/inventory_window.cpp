@@ -281,8 +281,8 @@ TfrmTTInvenT::TfrmTTInvenT(QMdiArea *area, QWidget *parent)
     grid->setColumnWidth(CPavChar, 220);
     av->addWidget(grid);
     auto *totals = new QGridLayout;
-    const auto total = [&](const char *name, const char *caption, int column) {
-        totals->addWidget(new QLabel(QString::fromUtf8(caption), assets), 0, 2 * column);
+    const auto total = [&](const char *name, const QString &caption, int column) {
+        totals->addWidget(new QLabel(caption, assets), 0, 2 * column);
         auto *l = new QLabel(assets);
         l->setObjectName(QLatin1String(name));
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -290,10 +290,12 @@ TfrmTTInvenT::TfrmTTInvenT(QMdiArea *area, QWidget *parent)
         totals->addWidget(l, 0, 2 * column + 1);
         return l;
     };
-    lblFaktKiekis = total("lblFaktKiekis", "Fakt. kiekis", 0);
-    lblFaktVerte = total("lblFaktVerte", "Fakt. vertė, Lt", 1);
-    lblBuhKiekis = total("lblBuhKiekis", "Buh. kiekis", 2);
-    lblBuhVerte = total("lblBuhVerte", "Buh. vertė, Lt", 3);
+    // Values in the base currency.
+    const QString base = core::companySettings().currencySign;
+    lblFaktKiekis = total("lblFaktKiekis", QStringLiteral("Fakt. kiekis"), 0);
+    lblFaktVerte = total("lblFaktVerte", QStringLiteral("Fakt. vertė, ") + base, 1);
+    lblBuhKiekis = total("lblBuhKiekis", QStringLiteral("Buh. kiekis"), 2);
+    lblBuhVerte = total("lblBuhVerte", QStringLiteral("Buh. vertė, ") + base, 3);
     av->addLayout(totals);
     auto *bottom = new QHBoxLayout;
     auto *find = new QLabel(QStringLiteral("&Rasti"), assets);

@@ -26,6 +26,12 @@ void PurchasePriceModel::reload() {
     endResetModel();
 }
 
+void PurchasePriceModel::clear() {
+    beginResetModel();
+    rows_ = 0;
+    endResetModel();
+}
+
 int PurchasePriceModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : rows_; }
 int PurchasePriceModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : 6; }
 
@@ -117,6 +123,9 @@ core::ToolbarState TfrmAtsrgLkD::toolbarState() const {
 
 void TfrmAtsrgLkD::calculate() {
     Edit1->clear();
+    // The grid reads nothing of the rows the run replaces: the progress
+    // window lets it paint meanwhile.
+    model_->clear();
     buildWithProgress([this](core::WorkProgress &progress) { report_->CalculateBalances(&progress); });
     model_->reload();
     if (cutShort()) {

@@ -19,6 +19,8 @@ class PurchasePriceModel : public QAbstractTableModel {
 public:
     explicit PurchasePriceModel(const PurchasePriceBalance &report, QObject *parent = nullptr);
     void reload();
+    // No rows while the report builds again: the rows shown are gone.
+    void clear();
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;

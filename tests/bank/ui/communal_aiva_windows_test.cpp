@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -96,6 +97,21 @@ TEST_F(CommunalAivaWindowsTest, CommunalFileReadARowUntickedAndFormed) {
     EXPECT_EQ(w2->page(bank::TfIplKomunal::PageFlat).file->text(), path);
     EXPECT_EQ(w2->model()->rowCount(), 0);
     w2->recordCancel();
+}
+
+// The file kind of the post office's page stands under its title " Importas
+// iš "; the code choice of "Butų ūkis" has none.
+TEST_F(CommunalAivaWindowsTest, ThePostOfficesFileKindIsTitled) {
+    QPointer<QWidget> opened = core::FormRegistry::instance().open(QStringLiteral("TfIplKomunal"), nullptr);
+    auto *w = qobject_cast<bank::TfIplKomunal *>(opened.data());
+    ASSERT_NE(w, nullptr);
+    const auto boxTitle = [](QRadioButton *choice) {
+        auto *box = qobject_cast<QGroupBox *>(choice->parentWidget());
+        return box ? box->title() : QStringLiteral("?");
+    };
+    EXPECT_EQ(boxTitle(w->page(bank::TfIplKomunal::PagePost).second), QStringLiteral(" Importas iš "));
+    EXPECT_EQ(boxTitle(w->page(bank::TfIplKomunal::PageFlat).second), QString());
+    w->recordCancel();
 }
 
 TEST_F(CommunalAivaWindowsTest, AivaFileImported) {

@@ -58,6 +58,7 @@ protected:
 };
 
 TEST_F(InvestmentWindow, AcquiredOfTheFirstGroupByKeysThenInvestmentsOfTheSecondPrintAndExport) {
+    core::companySettings().currencySign = QStringLiteral("EUR");  // the base currency
     auto *w = open<TfrmITInvest>("TfrmITInvest");
     ASSERT_TRUE(w);
     EXPECT_EQ(w->windowTitle(), "Investicijų paskaičiavimas");
@@ -104,7 +105,8 @@ TEST_F(InvestmentWindow, AcquiredOfTheFirstGroupByKeysThenInvestmentsOfTheSecond
     w->writeSheet(book.activeSheet());
     const excel::Sheet &s = book.activeSheet();
     EXPECT_EQ(s.cell(3, 3).text, "2024 m. investicijų paskaičiavimas (mokestinė apskaita)");
-    EXPECT_EQ(s.cell(5, 6).text, "Prad. vertė, Lt");
+    EXPECT_EQ(s.cell(5, 6).text, "Prad. vertė, EUR");
+    EXPECT_EQ(s.cell(5, 7).text, "Am. suma, EUR");
     EXPECT_EQ(s.cell(7, 2).text, "G2");
     EXPECT_DOUBLE_EQ(s.cell(7, 6).number, 75.0);
     EXPECT_EQ(s.cell(8, 5).text, "Iš viso:");

@@ -83,12 +83,13 @@ protected:
 };
 
 TEST_F(ListingWindows, LocationListingByKeysShowsTheQuarterAndPrintsType60) {
+    core::companySettings().currencySign = QStringLiteral("EUR");  // the base currency
     runDialog("frmItAtBuv", 60080, "2024.04.01-2024.06.30", "3");
     auto *w = open<ListingWindow>("TfrmItAtBuv");
     ASSERT_TRUE(w);
     EXPECT_EQ(w->windowTitle(), "Nusidėvėjimas pagal turto buvimo vietas");
     EXPECT_EQ(w->Panel5->text(), "( už 2024.04.01-2024.06.30 )");
-    EXPECT_EQ(w->findChild<QLabel *>("Panel14")->text(), "( Lt )");
+    EXPECT_EQ(w->findChild<QLabel *>("Panel14")->text(), "( EUR )");
     EXPECT_EQ(cardLines(w), (QStringList{
                                 "|3: Sandėlis||||",
                                 "101|Turtas 101|-1320.00|33.00|-53.00|-1267.00",

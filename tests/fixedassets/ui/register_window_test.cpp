@@ -101,6 +101,7 @@ TEST_F(Register, EnterOpensTheCardAndTheListFollowsItsSave) {
 }
 
 TEST_F(Register, TheWorkbookES) {
+    core::companySettings().currencySign = QStringLiteral("EUR");  // the base currency
     core::companySettings().XLS_AUTOSAVE = 1;
     ElementRegister list(dataFolder());
     list.fill(1, ElementRegister::ColumnInvNr);
@@ -112,7 +113,7 @@ TEST_F(Register, TheWorkbookES) {
     const testsupport::XlsxSheet &x = f.sheet(0);
     EXPECT_EQ(x.name, "ES");
     EXPECT_EQ(x.cell("A2").text, "IT elementų sąrašas");
-    EXPECT_EQ(x.cell("D4").text, "Prad. vertė, Lt");
+    EXPECT_EQ(x.cell("D4").text, "Prad. vertė, EUR");
     EXPECT_TRUE(f.format(0, "A4").bold);
     EXPECT_EQ(x.cell("B6").text, "Stalas");
     EXPECT_DOUBLE_EQ(x.cell("D6").number, 2200);

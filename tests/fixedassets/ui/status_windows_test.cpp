@@ -69,6 +69,7 @@ protected:
 };
 
 TEST_F(StatusWindows, DateDialogByKeysThenTheReportPrintsType45AndExports) {
+    core::companySettings().currencySign = QStringLiteral("EUR");  // the base currency
     {
         TFrmITDlg1 d(host.get());
         d.setProperty("helpContext", 60110);
@@ -117,7 +118,7 @@ TEST_F(StatusWindows, DateDialogByKeysThenTheReportPrintsType45AndExports) {
     w->writeSheet(book.activeSheet());
     const excel::Sheet &s = book.activeSheet();
     EXPECT_EQ(s.cell(2, 1).text, "( 2024.06.01 dienai )");
-    EXPECT_EQ(s.cell(2, 9).text, "( Lt )");
+    EXPECT_EQ(s.cell(2, 9).text, "( EUR )");
     EXPECT_EQ(s.cell(4, 6).text, "N. iš viso");
     EXPECT_EQ(s.cell(7, 3).text, "402");
     EXPECT_DOUBLE_EQ(s.cell(7, 5).number, 600.0);
@@ -176,6 +177,7 @@ TEST_F(StatusWindows, DateDialogAccountListBendrasDropsItAndTheCloseBoxConfirmsN
 }
 
 TEST_F(StatusWindows, ConservedAssetsTodayByKeysPrintType39AndExport) {
+    core::companySettings().currencySign = QStringLiteral("EUR");  // the base currency
     auto *w = open<TfrmNeksTurt>("TfrmNeksTurt");
     ASSERT_TRUE(w);
     EXPECT_EQ(w->windowTitle(), "Konservuotas ilgalaikis turtas");
@@ -214,7 +216,7 @@ TEST_F(StatusWindows, ConservedAssetsTodayByKeysPrintType39AndExport) {
     w->writeSheet(book.activeSheet());
     const excel::Sheet &s = book.activeSheet();
     EXPECT_EQ(s.cell(2, 1).text, "( 2025.06.15 dienai )");
-    EXPECT_EQ(s.cell(2, 9).text, "( Lt )");
+    EXPECT_EQ(s.cell(2, 9).text, "( EUR )");
     EXPECT_EQ(s.cell(4, 3).text, "Inv.Nr.");
     EXPECT_EQ(s.cell(4, 9).text, "Pajm. data");
     EXPECT_EQ(s.cell(7, 3).text, "403");

@@ -189,6 +189,9 @@ TEST_F(InvoiceJournal, PurchasesReadTheBookLinesOnlyForALineFilter) {
     p.grouping = QStringLiteral("Klientas");
     EXPECT_EQ(rows(run(p)), lines(QStringList({"||10|Pirmas||", "2024.03.05|T-7|10|Tiekėjas 10|121.00|21.00",
                                          "||||121.00|21.00", "|||||", "|||Iš viso:|121.00|21.00"})));
+    // The client's column of the purchases is the supplier's.
+    const JournalResult purchases = run(p);
+    EXPECT_EQ(trade::JournalModel(purchases).headerData(2, Qt::Horizontal).toString(), "Tiekėjas");
     p.agent = QStringLiteral("1");
     EXPECT_EQ(rows(run(p)), lines(QStringList({"||10|Pirmas||", "2024.03.05|T-7|10|Tiekėjas 10|60.00|21.00",
                                          "||||60.00|21.00", "|||||", "|||Iš viso:|60.00|21.00"})));

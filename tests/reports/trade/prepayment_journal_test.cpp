@@ -137,6 +137,8 @@ TEST_F(PrepaymentJournal, PurchasesShowTheSuppliersNumber) {
     const JournalResult r = run(params(2));
     EXPECT_EQ(rows(r), lines(QStringList({"2024.03.05|TX-9|30|Klientas 30|60.50|10.50", "|||Iš viso:|60.50|10.50"})));
     EXPECT_EQ(r.labelKlientas, "Klientas: Visi;");
+    EXPECT_EQ(r.titles.value(2), "Tiekėjas");
+    EXPECT_EQ(run(params(1)).titles.value(2), "Pirkėjas");
 }
 
 TEST_F(PrepaymentJournal, BadInputNamesTheBadItemOrGivesAnEmptyJournal) {

@@ -95,6 +95,20 @@ TEST_F(KvitasExchange, FiveAcknowledgementsPassAndThePaymentFollows) {
     EXPECT_EQ(waits_, (std::vector<int>{3000, 3000, 3000, 3000}));
 }
 
+// The paid amount is asked in the base currency: the litas only where the
+// base currency is the litas.
+TEST_F(KvitasExchange, ThePaidAmountIsAskedInTheBaseCurrency) {
+    for (const auto &[sign, question] : {std::pair{"EUR", "Mokama pinigų suma, EUR"},
+                                         std::pair{"LTL", "Mokama pinigų suma, Lt"}}) {
+        prompter_.asked.clear();
+        prompter_.inputs = {"1", "50"};
+        answers_ = {{"S,OK;", "S,OK;", "S,OK;", "C,OK;", "T,OK;"}, {"T,OK;"}};
+        exchange_.currencySign = QString::fromLatin1(sign);
+        EXPECT_TRUE(sales::registers::PrintReceiptThroughKvitasFile(kWorked, dataFolder(), exchange_));
+        EXPECT_TRUE(prompter_.texts().contains(QString::fromUtf8(question))) << prompter_.texts().join('\n').toStdString();
+    }
+}
+
 TEST_F(KvitasExchange, FourAcknowledgementsStopTheReceipt) {
     prompter_.inputs = {"1", "50"};
     answers_ = {{"S,OK;", "S,OK;", "S,OK;", "C,OK;", "T,ER;"}};

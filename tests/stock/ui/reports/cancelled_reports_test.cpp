@@ -11,6 +11,7 @@
 #include "core/ui/record_toolbar.h"
 #include "core/ui/report_windows.h"
 #include "ledger/ui/reports/report_params_window.h"
+#include "stock/ui/reports/purchase_price_window.h"
 #include "stock/ui/stock_module.h"
 
 #include <QApplication>
@@ -23,6 +24,8 @@
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -40,6 +43,21 @@ protected:
             }
         return false;
     }
+};
+
+// Runs a step the moment a progress window shows.
+class RunOnProgress : public QObject {
+public:
+    explicit RunOnProgress(std::function<void()> step) : step_(std::move(step)) {}
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override {
+        if (e->type() == QEvent::Show && dynamic_cast<core::TfrmProcess *>(o)) step_();
+        return false;
+    }
+
+private:
+    std::function<void()> step_;
 };
 
 // A report's query window: its class (and list kind, or the ledger parameter
@@ -193,6 +211,27 @@ TEST_F(CancelledReports, TheAllPricesBalanceStoppedInItsOwnWindowCloses) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(shown.isNull() || !shown->isVisible());
     EXPECT_EQ(reports().size(), 0);
+}
+
+// The balances built again in their window: while the progress window shows,
+// the grid has no rows of the run before to read (they are being replaced);
+// the run done, it shows the new ones.
+TEST_F(CancelledReports, TheAllPricesBalanceShowsNoOldRowsWhileItBuildsAgain) {
+    QPointer<QWidget> q = openQuery(kCancelWalk[6]);
+    ASSERT_NE(q.data(), nullptr);
+    gerai(q);
+    ASSERT_EQ(reports().size(), 1);
+    auto *shown = qobject_cast<stock::TfrmAtsrgLkD *>(reports().first());
+    ASSERT_NE(shown, nullptr);
+    const int rows = shown->model()->rowCount();
+    ASSERT_GT(rows, 0);
+    int rowsMeanwhile = -1;
+    RunOnProgress look([&] { rowsMeanwhile = shown->model()->rowCount(); });
+    qApp->installEventFilter(&look);
+    gerai(shown);
+    qApp->removeEventFilter(&look);
+    EXPECT_EQ(rowsMeanwhile, 0);
+    EXPECT_EQ(shown->model()->rowCount(), rows);
 }
 
 }  // namespace

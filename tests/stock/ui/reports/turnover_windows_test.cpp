@@ -307,7 +307,7 @@ TEST_F(TurnoverWindows, TheValueTurnoverShowsPrintsAndWritesItsFiles) {
     excel::Sheet &s = book.addSheet(QStringLiteral("Atsargu suminė apyvarta"));
     stock::writeValueTurnoverSheet(s, w->report(), w->labels());
     EXPECT_EQ(s.cell(2, 4).text, QStringLiteral("Atsargų suminė apyvarta"));
-    EXPECT_EQ(s.cell(4, 9).text, QStringLiteral("DokumentoNr"));
+    EXPECT_EQ(s.cell(4, 9).text, QStringLiteral("Dokumento Nr."));
     EXPECT_EQ(s.cell(6, 1).text, QStringLiteral("2"));
     EXPECT_EQ(s.cell(6, 5).number, 6.0);
     EXPECT_EQ(s.format(6, 5).numberFormat, QStringLiteral("0.00"));
