@@ -7,17 +7,24 @@
 //   bench_ledger_reports_bench <folder>              make if needed, time all, memory of each
 //   bench_ledger_reports_bench <folder> make         (re)make the book
 //   bench_ledger_reports_bench <folder> load <file>  (re)make the company from an outside book
+//   bench_ledger_reports_bench outside <file> [lines] write an outside book of a company's export
+//                                                     (1,000,000 lines unless given)
 //   bench_ledger_reports_bench <folder> time [runs] [report]  time every report, or one; the
 //                                                     cash book and the month turnovers of one
 //                                                     account and of all beside their floor (plain
 //                                                     statements of the lines they read), by wall
-//                                                     and processor time, their figures checked:
-//                                                     a difference ends the run with exit code 3
+//                                                     and processor time, their figures checked
+//                                                     (the turnovers: every account's debit and
+//                                                     credit of every month): a difference ends
+//                                                     the run with exit code 3
 //   bench_ledger_reports_bench <folder> mem <report> peak memory of one report
 //   bench_ledger_reports_bench <folder> digest       a digest of the month turnover rows (all
 //                                                     accounts, one, by correspondents) and of
 //                                                     the cash book (the year, a month), to show
 //                                                     that a change keeps every row and sum
+//   bench_ledger_reports_bench check                 the self-check (scripts/test): a small book
+//                                                     made and a small outside book loaded, their
+//                                                     checks passed, and failed on a changed line
 // Reports: groups, groups-dept, months, months-one, cash, closing (the
 // closing lines of the income accounts at the year's end, as the operation
 // card fills them), closing-dims (the same by department, project, object),
@@ -32,9 +39,13 @@
 // of one operation follow each other; an operation ends where its debits
 // equal its credits. Accounts missing from the chart are added: those
 // starting with 5 as income, with 6 as expense, the rest as assets. Lines
-// that do not parse are counted and left out.
+// that do not parse are counted and left out. A line keeps its text, or has
+// none: a text would name the line's counterpart account. Lines of one
+// operation with the same side, account and text are kept apart in the
+// unique index by spaces after the text (a blank text names no account).
 #include "core/big_buffer.h"
 #include "bench/ledger_book.h"
+#include "bench/process_median.h"
 #include "bench/process_time.h"
 #include "budget/estimate/budget_accumulation.h"
 #include "core/app_paths.h"
@@ -81,6 +92,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <string_view>
 #include <tuple>
 #include <vector>
@@ -108,6 +120,7 @@ void useFolder(const Book &b) {
     core::setPasswordHashIterations(1000);
     core::setPrompter(&g_prompter);
     QDir().mkpath(b.work());
+    db::setScratchFolder(b.work());  // as the program keeps its work folder
 }
 
 double seconds(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e9; }
@@ -220,16 +233,121 @@ int makeBook(const Book &b) {
         shape.accountCodes = fillChart(b.data());
         tx.commit();
     }
-    shape.lines = 1000000;
+    shape.lines = bench::Sized(1000000, 20000);
     shape.months = 12;
     shape.departments = 5;
     shape.projects = 4;
     shape.operationTypes = 1;
     shape.correspondentTexts = true;
     bench::FillLedgerBook(b.data(), shape);
-    std::printf("generator (1,000,000 lines)%8.2f s\n", seconds(t));
+    std::printf("generator (%lld lines) %8.2f s\n", qint64(shape.lines), seconds(t));
     rebuildTurnovers(b);
     return 0;
+}
+
+// An outside book of about `lines` entry lines, as a company's export gives
+// it, of 2023.07 to 2025.01 (lines before the year and after it): sales (a
+// client's debit against one to five income lines and the VAT), purchases
+// (goods or expenses and their VAT against a supplier), receipts and
+// payments (a line a side), payroll (three to twelve expense lines against
+// two to six withholdings, accounts repeating on a side) and manual
+// operations of two lines a side whose texts name their counterparts, as
+// people write them; no other line has a text. The same lines each time.
+int writeOutsideBook(const QString &file, qint64 lines) {
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+        return 1;
+    }
+    std::uint64_t state = 0x2545F4914F6CDD1Dull;
+    const auto next = [&state](std::uint64_t range) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return qint64(state % range);
+    };
+    const auto account = [&next](int first, int count) { return QString::number(first + int(next(count))); };
+    QByteArray text;
+    qint64 written = 0;
+    // cents: the amount of each line, positive; texts where the line has one.
+    struct Entry {
+        QString account;
+        bool debit;
+        qint64 cents;
+        QString text;
+    };
+    std::vector<Entry> op;
+    while (written < lines) {
+        op.clear();
+        const int month = int(next(19));  // 2023.07 + month
+        const QString date = QStringLiteral("%1-%2-%3")
+                                 .arg(2023 + (month + 6) / 12)
+                                 .arg((month + 6) % 12 + 1, 2, 10, QChar('0'))
+                                 .arg(int(next(28)) + 1, 2, 10, QChar('0'));
+        const int kind = int(next(100));
+        if (kind < 35) {  // a sale
+            const QString client = account(2410, 50);
+            qint64 total = 0;
+            for (int i = 0, n = next(5) == 0 ? 2 + int(next(4)) : 1; i < n; ++i) {
+                const qint64 net = 100 + next(2000000);
+                op.push_back({account(5000, 10), false, net, {}});
+                total += net;
+            }
+            const qint64 vat = (total * 21 + 50) / 100;
+            op.push_back({QStringLiteral("4492"), false, vat, {}});
+            op.insert(op.begin(), {client, true, total + vat, {}});
+        } else if (kind < 60) {  // a purchase
+            qint64 total = 0;
+            for (int i = 0, n = 1 + int(next(2)); i < n; ++i) {
+                const qint64 net = 100 + next(1000000);
+                op.push_back({next(2) ? account(2010, 30) : account(6000, 100), true, net, {}});
+                total += net;
+            }
+            const qint64 vat = (total * 21 + 50) / 100;
+            op.push_back({QStringLiteral("2441"), true, vat, {}});
+            op.push_back({account(4430, 50), false, total + vat, {}});
+        } else if (kind < 75) {  // a receipt
+            const qint64 cents = 100 + next(2500000);
+            op.push_back({account(2710, 5), true, cents, {}});
+            op.push_back({account(2410, 50), false, cents, {}});
+        } else if (kind < 87) {  // a payment
+            const qint64 cents = 100 + next(1200000);
+            op.push_back({account(4430, 50), true, cents, {}});
+            op.push_back({account(2710, 5), false, cents, {}});
+        } else if (kind < 90) {  // payroll
+            qint64 total = 0;
+            for (int i = 0, n = 3 + int(next(10)); i < n; ++i) {
+                const qint64 cents = 50000 + next(300000);
+                op.push_back({account(6200, 10), true, cents, {}});
+                total += cents;
+            }
+            const int withholdings = 2 + int(next(5));
+            for (int i = 0; i + 1 < withholdings; ++i) {
+                const qint64 cents = total / (withholdings + 1);
+                op.push_back({account(4480, 10), false, cents, {}});
+                total -= cents;
+            }
+            op.push_back({account(4480, 10), false, total, {}});
+        } else {  // manual, the texts naming the counterparts
+            const QString d[2] = {account(6000, 100), account(2010, 30)};
+            const QString k[2] = {account(4430, 50), account(2710, 5)};
+            const qint64 cents[2] = {100 + next(300000), 100 + next(300000)};
+            for (int i = 0; i < 2; ++i) op.push_back({d[i], true, cents[i], k[i]});
+            for (int i = 0; i < 2; ++i) op.push_back({k[i], false, cents[i], d[i]});
+        }
+        for (const Entry &e : op) {
+            text = QStringLiteral("%1;%2;%3;%4.%5;%6\n")
+                       .arg(date, e.account, e.debit ? QStringLiteral("D") : QStringLiteral("K"))
+                       .arg(e.cents / 100)
+                       .arg(e.cents % 100, 2, 10, QChar('0'))
+                       .arg(e.text)
+                       .toUtf8();
+            out.write(text);
+            ++written;
+        }
+    }
+    std::printf("outside book              %lld lines, %s\n", written, qPrintable(file));
+    return out.error() == QFileDevice::NoError ? 0 : 1;
 }
 
 // One entry line of an outside book; false when the text is not one.
@@ -267,6 +385,18 @@ bool parseOutsideLine(const QString &raw, OutsideLine *out) {
     return true;
 }
 
+// The text of an operation's line whose side, account and text k lines of
+// the operation had before: spaces after it, which the index tells apart and
+// the pairing does not read (a text names its first ten letters after
+// trimming). Beyond 100 spaces and tabs, k written in binary.
+QString keptApart(const QString &text, int k) {
+    constexpr int kTextSize = 100;  // buh2.Tekstas
+    if (k <= kTextSize) return text.left(kTextSize - k) + QString(k, u' ');
+    QString tail;
+    for (; k != 0; k >>= 1) tail += k & 1 ? u'\t' : u' ';
+    return text.left(kTextSize - tail.size()) + tail;
+}
+
 int loadBook(const Book &b, const QString &file) {
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly | QIODevice::Text)) {
@@ -294,6 +424,8 @@ int loadBook(const Book &b, const QString &file) {
                   lSuma = l.fieldPos("Suma");
         double open = 0;  // debits less credits of the operation being read
         int lineOfOperation = 0;
+        // The side, account and text of the operation's lines so far.
+        QSet<QString> keysOfOperation;
         while (!in.atEnd()) {
             OutsideLine x;
             if (!parseOutsideLine(QString::fromUtf8(in.readLine()).trimmed(), &x)) {
@@ -312,22 +444,24 @@ int loadBook(const Book &b, const QString &file) {
             line[lDnum] = operations;
             line[lSapoz] = x.debit ? 1 : 2;
             line[lBsask] = x.account;
-            // The line's number keeps equal accounts and texts of one operation apart.
-            line[lTekstas] = x.text.isEmpty() ? QString::number(lineOfOperation) : x.text;
+            const QString side = x.debit ? QStringLiteral("D\x1f") : QStringLiteral("K\x1f");
+            QString text;
+            for (int k = 0;; ++k) {
+                text = keptApart(x.text, k);
+                if (!keysOfOperation.contains(side + x.account + u'\x1f' + text)) break;
+            }
+            keysOfOperation.insert(side + x.account + u'\x1f' + text);
+            line[lTekstas] = text;
             line[lRdata] = x.date;
             line[lSuma] = x.amount;
-            try {
-                l.appendRecord(line);
-            } catch (const db::DbError &) {
-                line[lTekstas] = QStringLiteral("%1 %2").arg(x.text.left(90)).arg(lineOfOperation);
-                l.appendRecord(line);
-            }
+            l.appendRecord(line);
             ++lines;
             ++lineOfOperation;
             open += x.debit ? x.amount : -x.amount;
             if (std::fabs(open) < 0.005) {
                 open = 0;
                 lineOfOperation = 0;
+                keysOfOperation.clear();
             }
             if (!accounts.contains(x.account)) {
                 accounts.insert(x.account);
@@ -575,10 +709,13 @@ qint64 runReport(const Book &b, const QString &report) {
 // The floors read every value they fetch into this.
 volatile qint64 g_sink = 0;
 
-// What a report and its floor must agree on: named sums, to the cent.
+// What a report and its floor must agree on, to the cent: named sums, and
+// of the month turnovers every account's debit and credit of every month
+// ("<account> <month> D" or "K"; one not there is 0).
 struct Figures {
     qint64 rows = 0;
     std::vector<std::pair<const char *, double>> sums;
+    std::map<QString, double> months;
 };
 
 // The names and sums that differ by a cent or more; empty when they agree.
@@ -592,6 +729,17 @@ QStringList differences(const Figures &report, const Figures &floor) {
                        .arg(QString::fromLatin1(name), QString::number(value, 'f', 2),
                             it == floor.sums.end() ? QStringLiteral("-") : QString::number(it->second, 'f', 2));
     }
+    std::map<QString, std::pair<double, double>> months;  // the report's, the floor's
+    for (const auto &[name, value] : report.months) months[name].first = value;
+    for (const auto &[name, value] : floor.months) months[name].second = value;
+    qint64 differ = 0;
+    for (const auto &[name, values] : months) {
+        if (std::fabs(values.first - values.second) < 0.005) continue;
+        if (++differ <= 5)
+            out << QStringLiteral("%1 %2, floor %3")
+                       .arg(name, QString::number(values.first, 'f', 2), QString::number(values.second, 'f', 2));
+    }
+    if (differ > 5) out << QStringLiteral("%1 more account months").arg(differ - 5);
     return out;
 }
 
@@ -659,17 +807,28 @@ Figures cashBookFloor(const Book &b) {
 }
 
 // The month turnover of the year, of one account or all: the debit and
-// credit turnovers of its accounts' total rows.
+// credit turnovers of its accounts' total rows, and of each account's
+// month rows.
 Figures turnoverFigures(const Book &b, const QString &accounts) {
     ledger::MonthTurnoverReport r(turnoverParams(b, accounts));
     const std::vector<ledger::MonthTurnoverRow> rows = r.build().rows;
+    Figures f{qint64(rows.size()), {}, {}};
     double debit = 0, credit = 0;
-    for (const ledger::MonthTurnoverRow &x : rows)
+    QString account;
+    for (const ledger::MonthTurnoverRow &x : rows) {
         if (x.Turinys.startsWith(QStringLiteral("Iš viso:"))) {
             debit += x.DSuma.value_or(0);
             credit += x.KSuma.value_or(0);
+        } else if (x.Pozymis == 1 && !x.Data.isEmpty()) {
+            account = x.Data;  // the account's head row
+        } else if (x.Data.isEmpty() && x.Turinys.size() == 7 && x.Turinys[4] == u'.') {
+            const QString month = account + u' ' + x.Turinys;
+            f.months[month + QStringLiteral(" D")] += x.DSuma.value_or(0);
+            f.months[month + QStringLiteral(" K")] += x.KSuma.value_or(0);
         }
-    return {qint64(rows.size()), {{"debit", debit}, {"credit", credit}}};
+    }
+    f.sums = {{"debit", debit}, {"credit", credit}};
+    return f;
 }
 
 // The floor of the month turnover: a plain statement of the lines it
@@ -705,13 +864,38 @@ Figures turnoverFloor(const Book &b, const QString &account) {
         ++f.rows;
         read += q.integer(0) + q.integer(1) + q.utf8(4).size() + q.integer(6) + q.utf8(7).size() + q.utf8(8).size() +
                 q.integer(10);
-        const QByteArrayView bsask = q.utf8(3);
-        if (q.utf8(9) > QByteArrayView("2024.12.31") || (!account.isEmpty() && bsask != wanted)) continue;
+        const QByteArrayView bsask = q.utf8(3), date = q.utf8(9);
+        if (date < QByteArrayView("2024.01.01") || date > QByteArrayView("2024.12.31") ||
+            (!account.isEmpty() && bsask != wanted))
+            continue;
         (q.integer(2) == 1 ? debit : credit) += q.real(5);
     }
     g_sink = read;
     f.sums = {{"debit", debit}, {"credit", credit}};
     return f;
+}
+
+// Every account's (or the one's) debit and credit of each month of the
+// year, summed from its lines: what the month turnover's month rows must
+// show.
+std::map<QString, double> accountMonths(const Book &b, const QString &account) {
+    const auto key = [&](const char *field) {
+        return ledger::indexedColumn(b.data(), QStringLiteral("buh2.db"), QString::fromLatin1(field));
+    };
+    db::Query q(b.data());
+    q.prepare(QStringLiteral("SELECT Bsask, substr(Rdata, 1, 7), Sapoz = 1, sum(Suma) FROM %1 WHERE %2 >= :first AND "
+                             "%2 <= :last %3 GROUP BY 1, 2, 3")
+                  .arg(db::Folder::sqlName(b.data(), QStringLiteral("buh2.db")), key("Rdata"),
+                       account.isEmpty() ? QString() : QStringLiteral("AND %1 = :a").arg(key("Bsask"))));
+    q.bind(QStringLiteral(":first"), QStringLiteral("2024.01.01"));
+    q.bind(QStringLiteral(":last"), QStringLiteral("2024.12.31"));
+    if (!account.isEmpty()) q.bind(QStringLiteral(":a"), account);
+    std::map<QString, double> months;
+    for (q.exec(); !q.eof(); q.next())
+        months[QStringLiteral("%1 %2 %3")
+                   .arg(q.value(0).toString().trimmed(), q.value(1).toString(),
+                        q.integer(2) ? QStringLiteral("D") : QStringLiteral("K"))] += q.real(3);
+    return months;
 }
 
 // Wall and processor seconds of each run, each sorted.
@@ -745,18 +929,58 @@ Times timeRuns(int runs, Run &&run) {
     return t;
 }
 
-// With TARVEL_BENCH_FAULT set, the floor reads the book with one line of
-// the account a cent more (in a transaction rolled back), so that the check
-// of the figures must fail.
-Figures withFault(const Book &b, const char *account, const std::function<Figures()> &ofFloor) {
+// With TARVEL_BENCH_FAULT set, the floor reads the book with the year's
+// first line of an account a cent more (in a transaction rolled back), so
+// that the check of the figures must fail: of the cash book's and the one
+// account's own account; of all accounts, of the account the variable names
+// (else of the year's first line), and a line of another account of the
+// same month and side a cent less, so that the totals stay and only the
+// accounts' months can tell.
+Figures withFault(const Book &b, const char *report, const std::function<Figures()> &ofFloor) {
     if (!qEnvironmentVariableIsSet("TARVEL_BENCH_FAULT")) return ofFloor();
+    const bool all = std::string_view(report) == "months";
+    const QString buh2 = db::Folder::sqlName(b.data(), QStringLiteral("buh2.db"));
+    const auto key = [&](const char *field) {
+        return ledger::indexedColumn(b.data(), QStringLiteral("buh2.db"), QString::fromLatin1(field));
+    };
     db::Transaction tx;
     db::Query q(b.data());
-    q.prepare(QStringLiteral("UPDATE %1 SET Suma = Suma + 0.01 WHERE _rid = (SELECT min(_rid) FROM %1 WHERE %2 = :a)")
-                  .arg(db::Folder::sqlName(b.data(), QStringLiteral("buh2.db")),
-                       ledger::indexedColumn(b.data(), QStringLiteral("buh2.db"), QStringLiteral("Bsask"))));
-    q.bind(QStringLiteral(":a"), QString::fromLatin1(account));
-    q.exec();
+    const auto firstLine = [&](const QString &account, const QString &first, const QString &last, int side) {
+        q.prepare(QStringLiteral("SELECT min(_rid) FROM %1 WHERE %2 >= :first AND %2 <= :last AND %3")
+                      .arg(buh2, key("Rdata"),
+                           side == 0    ? QStringLiteral("%1 = :a").arg(key("Bsask"))
+                           : side == -1 ? QStringLiteral("1")
+                                        : QStringLiteral("%1 <> :a AND Sapoz = %2").arg(key("Bsask")).arg(side)));
+        q.bind(QStringLiteral(":first"), first);
+        q.bind(QStringLiteral(":last"), last);
+        if (side != -1) q.bind(QStringLiteral(":a"), account);
+        q.exec();
+        return q.eof() ? 0 : q.integer(0);
+    };
+    const auto change = [&](qint64 rid, const char *by) {
+        q.prepare(QStringLiteral("UPDATE %1 SET Suma = Suma %2 WHERE _rid = :r").arg(buh2, QString::fromLatin1(by)));
+        q.bind(QStringLiteral(":r"), rid);
+        q.exec();
+        q.prepare(QStringLiteral("SELECT Bsask, Rdata, Sapoz FROM %1 WHERE _rid = :r").arg(buh2));
+        q.bind(QStringLiteral(":r"), rid);
+        q.exec();
+        static int told = 0;
+        if (told++ < 2)
+            std::printf("fault: the line of %s of %s, side %lld, %s\n", qPrintable(q.value(0).toString()),
+                        qPrintable(q.value(1).toString()), q.integer(2), by);
+        return std::tuple{q.value(0).toString(), q.value(1).toString().left(7), int(q.integer(2))};
+    };
+    const QString first = QStringLiteral("2024.01.01"), last = QStringLiteral("2024.12.31");
+    const QString own = QString::fromLatin1(std::string_view(report) == "months-one" ? kOneAccount : kCashAccount);
+    qint64 rid = firstLine(all ? qEnvironmentVariable("TARVEL_BENCH_FAULT") : own, first, last, 0);
+    if (rid == 0 && all) rid = firstLine(QString(), first, last, -1);
+    if (rid != 0) {
+        const auto [account, month, side] = change(rid, "+ 0.01");
+        const qint64 other = all ? firstLine(account, month + QStringLiteral(".01"), month + QStringLiteral(".31"),
+                                             side == 1 ? 1 : 2)
+                                 : 0;
+        if (other != 0) change(other, "- 0.01");
+    }
     const Figures f = ofFloor();
     tx.rollback();
     return f;
@@ -768,11 +992,17 @@ bool reportBesideFloor(const Book &b, const char *report, const char *floorName,
                        const std::function<Figures()> &ofReport, const std::function<Figures()> &ofFloor) {
     Figures shown, floor;
     Times reportTimes, floorTimes;
-    const char *account = std::string_view(report) == "months-one" ? kOneAccount : kCashAccount;
     for (int i = 0; i < runs; ++i) {
         timeRun(reportTimes, [&] { shown = ofReport(); });
-        timeRun(floorTimes, [&] { floor = withFault(b, account, ofFloor); });
+        timeRun(floorTimes, [&] { floor = withFault(b, report, ofFloor); });
     }
+    // The accounts' months, once, outside the times.
+    if (std::string_view(report) != "cash")
+        floor.months = withFault(b, report, [&] {
+                           return Figures{0, {}, accountMonths(b, std::string_view(report) == "months-one"
+                                                                      ? QString::fromLatin1(kOneAccount)
+                                                                      : QString())};
+                       }).months;
     sortTimes(reportTimes);
     sortTimes(floorTimes);
     std::printf("%-12s %10lld %10.3f %10.3f %10.3f\n", report, shown.rows, reportTimes.wall.front(),
@@ -788,6 +1018,7 @@ bool reportBesideFloor(const Book &b, const char *report, const char *floorName,
     QStringList sums;
     for (const auto &[name, value] : shown.sums)
         sums << QStringLiteral("%1 %2").arg(QString::fromLatin1(name)).arg(value, 0, 'f', 2);
+    if (!floor.months.empty()) sums << QStringLiteral("%1 account months by side").arg(floor.months.size());
     std::printf("%-12s figures agree: %s\n", report, qPrintable(sums.join(QStringLiteral(", "))));
     return true;
 }
@@ -892,6 +1123,32 @@ int peakMemory(const Book &b, const QString &report) {
     return rows < 0 ? 1 : 0;
 }
 
+// The self-check: the bench's book made small and a small outside book
+// loaded, in a temporary folder; the cash book and the turnovers of the one
+// and of all accounts on the first, the turnover of all on the second, each
+// in a process of its own, must agree with their floors, and must not once
+// the floor reads a line changed (TARVEL_BENCH_FAULT).
+int selfCheck(const QString &program) {
+    const auto made = [](const QString &root) { return QDir(root).filePath(QStringLiteral("made")); };
+    const auto loaded = [](const QString &root) { return QDir(root).filePath(QStringLiteral("loaded")); };
+    const std::vector<QString> names = {QStringLiteral("cash"), QStringLiteral("months-one"), QStringLiteral("months"),
+                                        QStringLiteral("months of the loaded book")};
+    return bench::SelfCheck(
+        program,
+        [&](const QString &root) {
+            const QString file = QDir(root).filePath(QStringLiteral("outside.txt"));
+            int rc = makeBook(Book{made(root)});
+            if (rc == 0) rc = writeOutsideBook(file, bench::Sized(1000000, 20000));
+            if (rc == 0) rc = loadBook(Book{loaded(root)}, file);
+            return rc;
+        },
+        names, std::vector<bool>(names.size(), true),
+        [&](const QString &root, int run) {
+            return QStringList{run < 3 ? made(root) : loaded(root), QStringLiteral("time"), QStringLiteral("1"),
+                               run < 3 ? names[size_t(run)] : QStringLiteral("months")};
+        });
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -901,10 +1158,15 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: %s <folder> [make | load <file> | time [runs] [report] | mem <report> | digest]\n",
-                     argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s <folder> [make | load <file> | time [runs] [report] | mem <report> | digest]\n"
+                     "       %s outside <file> [lines] | check\n",
+                     argv[0], argv[0]);
         return 2;
     }
+    if (args[1] == QLatin1String("check")) return selfCheck(app.applicationFilePath());
+    if (args[1] == QLatin1String("outside"))
+        return args.size() < 3 ? 2 : writeOutsideBook(args[2], args.value(3, QStringLiteral("1000000")).toLongLong());
     Book b{QDir(args[1]).absolutePath()};
     const QString command = args.value(2);
     int rc = 0;

@@ -262,13 +262,16 @@ bool ContractForming::FormuotiPasiulyma(const FormingQuery &q, core::WorkProgres
     if (!ok) interestItem_ = -99;
     interest_->loadAll(interestItem_, formingDate_);
 
-    // The invoices of contracts, by contract: the dates of the approved ones
-    // and the period or payment date each formed one bills. The bill counts
-    // whatever the invoice's date and approved or not (forming writes its
-    // invoices unapproved, often after the period's end, and a run made
-    // again after a stop or a failure must not invoice a period a second
-    // time); a bill whose invoice is gone or names another contract counts
-    // for none.
+    // The invoices of contracts, by contract: what each formed one bills (its
+    // label), and the dates of the others that cover a period by their date.
+    // A label counts whatever the invoice's date and approved or not
+    // (forming writes its invoices unapproved, often after the period's end,
+    // and a run made again after a stop or a failure must not invoice a
+    // period a second time); a bill whose invoice is gone or names another
+    // contract counts for none. An invoice without a label (the rent
+    // forming's, one typed by hand, one formed before the labels) covers the
+    // period of its date approved or not; a labelled one only once approved,
+    // so a month formed early leaves the month of its date to be formed.
     invoiced_.clear();
     billed_.clear();
     {
@@ -277,17 +280,18 @@ bool ContractForming::FormuotiPasiulyma(const FormingQuery &q, core::WorkProgres
         const db::SqlTable p(dataFolder_, fn(P::table_), QStringLiteral("p"));
         const db::SqlTable l(dataFolder_, fn(L::table_), QStringLiteral("l"));
         db::Query r(dataFolder_);
-        r.prepare(QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 LEFT JOIN %6 ON %7 AND %8 WHERE %9")
+        r.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5 FROM %6 LEFT JOIN %7 ON %8 AND %9 WHERE %10")
                       .arg(p.field(fn(P::Sutartis)), p.field(fn(P::FaktD)), p.field(fn(P::TPoz)),
-                           l.field(fn(L::PajData)), p.from(), l.from(),
+                           l.field(fn(L::PajData)), l.field(fn(L::FaktNr)), p.from(), l.from(),
                            l.where(fn(L::FaktNr), QStringLiteral("="), p.field(fn(P::FaktNr))),
                            l.where(fn(L::Sutartis), QStringLiteral("="), p.field(fn(P::Sutartis))),
                            p.where(fn(P::Sutartis), QStringLiteral(">"), QStringLiteral("0"))));
         for (r.exec(); !r.eof(); r.next()) {
             const int contract = int(r.value(0).toLongLong());
-            if (r.value(2).toString() == QLatin1String("T")) invoiced_[contract] << r.value(1).toString();
+            const bool formed = !r.value(4).isNull();
+            if (!formed || r.value(2).toString() == QLatin1String("T")) invoiced_[contract] << r.value(1).toString();
             const QString label = r.value(3).toString();
-            if (!label.isEmpty()) billed_[contract].insert(label);
+            if (!label.isEmpty()) ++billed_[contract][label];
         }
     }
 
@@ -366,9 +370,9 @@ bool ContractForming::FormuotiPasiulyma(const FormingQuery &q, core::WorkProgres
     return true;
 }
 
-bool ContractForming::billed(int contract, const QString &label) const {
+int ContractForming::billed(int contract, const QString &label) const {
     const auto it = billed_.constFind(contract);
-    return it != billed_.cend() && it->contains(label);
+    return it == billed_.cend() ? 0 : it->value(label);
 }
 
 bool ContractForming::invoiceInPeriod(int contract, const QString &from, const QString &to) const {
@@ -415,7 +419,7 @@ void ContractForming::formPeriodic(const Version &v, const Version *next) {
         const QDate last = from.addMonths(p - 1);
         const QDate to(last.year(), last.month(), last.daysInMonth());
         const QString label = core::PeriodText(from.year(), from.month(), p);
-        if (billed(h.Numeris, label) || invoiceInPeriod(h.Numeris, ftextOf(from), ftextOf(to))) continue;
+        if (billed(h.Numeris, label) > 0 || invoiceInPeriod(h.Numeris, ftextOf(from), ftextOf(to))) continue;
         propose(v, label);
     }
 }
@@ -424,6 +428,7 @@ void ContractForming::formNonPeriodic(const Version &v, const Version *next) {
     // A payment counts in the version valid at its date.
     const QString from = v.h.Pakeitimas > 0 ? v.h.NuoData : QString();
     const QString until = next ? next->h.NuoData : QString();
+    QHash<QString, int> onDate;  // the plan's payments so far, by date
     for (const PaymentRow &r : v.plan) {
         if (r.Data.isEmpty()) continue;
         if (!periodFrom_.isEmpty() && r.Data < periodFrom_) continue;
@@ -431,8 +436,9 @@ void ContractForming::formNonPeriodic(const Version &v, const Version *next) {
         if (!from.isEmpty() && r.Data < from) continue;
         if (!until.isEmpty() && r.Data >= until) continue;
         // Invoices dated near a payment say nothing of it; one formed for
-        // this payment does.
-        if (billed(v.h.Numeris, r.Data)) continue;
+        // this payment does. Payments on one date are alike: the first as
+        // many as there are bills of the date are billed.
+        if (++onDate[r.Data] <= billed(v.h.Numeris, r.Data)) continue;
         propose(v, r.Data);
     }
 }

@@ -13,7 +13,6 @@
 
 #include <QHash>
 #include <QList>
-#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -168,7 +167,7 @@ private:
     void formPeriodic(const Version &v, const Version *next);
     void formNonPeriodic(const Version &v, const Version *next);
     bool invoiceInPeriod(int contract, const QString &from, const QString &to) const;
-    bool billed(int contract, const QString &label) const;
+    int billed(int contract, const QString &label) const;
     void syncProposal(int index);
     void syncLines();
     void writeTables();
@@ -194,8 +193,8 @@ private:
     QString formingDate_;
     QString periodFrom_, periodTo_;
     QString expenseItem_;
-    QHash<int, QList<QString>> invoiced_;  // approved invoices' dates by contract
-    QHash<int, QSet<QString>> billed_;     // periods and payment dates billed, by contract
+    QHash<int, QList<QString>> invoiced_;          // dates of the invoices covering their period, by contract
+    QHash<int, QHash<QString, int>> billed_;       // bills of each period or payment date, by contract
     QHash<int, bool> interestCharged_;     // contracts whose interest went on a proposal
     bool interestMessageShown_ = false;
     std::unique_ptr<LateInterest> interest_;

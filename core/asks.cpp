@@ -53,7 +53,7 @@ QString Ask::shownText() const {
 
 Answers promptAnswers() {
     Answers a;
-    a.ask = [](const Ask &q) { return AskByCode(q.code, q.text); };
+    a.ask = [](const Ask &q) { return AskByCode(q.code, q.text, q.enterAnswer); };
     a.tell = [](const Ask &m) {
         if (m.kind == Ask::Kind::Failure)
             prompter().message(MessageKind::Error, QStringLiteral("Rozarera"), m.shownText());

@@ -36,6 +36,9 @@ struct Ask {
     QString text;
     // A question's answer where nobody is asked.
     Answer byDefault = Answer::No;
+    // A question's default button in its window, the answer Enter gives:
+    // "Taip", or "Ne" where "Taip" gives something away.
+    Answer enterAnswer = Answer::Yes;
     // The save's own mark of what stopping here means to it (0: nothing).
     int mark = 0;
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <ios>
+#include <new>
 #include <typeinfo>
 
 namespace core {
@@ -38,12 +39,16 @@ bool is(const std::exception &e) {
     return dynamic_cast<const T *>(&e) != nullptr;
 }
 
-QString ownText(const std::exception &e) {
+}  // namespace
+
+QString exceptionOwnText(const std::exception &e) {
     if (const auto *dbe = dynamic_cast<const db::DbError *>(&e)) return dbe->message();
+    // The library's own words ("std::bad_alloc") say nothing to a user. The
+    // action that ran out has unwound: its write transaction rolled back, the
+    // window's data as it was.
+    if (is<std::bad_alloc>(e)) return QStringLiteral("Veiksmui atlikti nepakako atminties");
     return QString::fromUtf8(e.what());
 }
-
-}  // namespace
 
 QString engineErrorText(int code) {
     for (const EngineText &t : kEngineTexts)
@@ -69,7 +74,7 @@ QString translatedExceptionText(const std::exception &e) {
     if (is<std::overflow_error>(e))
         return QStringLiteral("Operacijos su sveikais skaičiais rezultatas netelpa į ribas");
     if (is<std::bad_cast>(e)) return QStringLiteral("Neteisingas tipų sutapatinimas");
-    return ownText(e);
+    return exceptionOwnText(e);
 }
 
 QString exceptionBoxText(const QString &text) {
@@ -91,7 +96,7 @@ void HandleApplicationError(const std::exception &e) {
         ShowTranslatedException(e);
         return;
     }
-    prompter().message(MessageKind::Error, QStringLiteral("Rozarera"), exceptionBoxText(ownText(e)));
+    prompter().message(MessageKind::Error, QStringLiteral("Rozarera"), exceptionBoxText(exceptionOwnText(e)));
 }
 
 }  // namespace core

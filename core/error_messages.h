@@ -31,6 +31,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// An error's own text (an engine error's message), where it is shown as it
+// stands; an out-of-memory error in Lithuanian.
+QString exceptionOwnText(const std::exception &e);
 // The Lithuanian text of an engine error code; empty when the engine's own
 // message stays.
 QString engineErrorText(int code);

@@ -5,6 +5,7 @@
 #include "platform/db/folder.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
+#include "platform/input/outside_file.h"
 #include "platform/output/output_file.h"
 #include "platform/text/cp1257.h"
 #include "platform/text/delimited.h"
@@ -204,11 +205,10 @@ int saveLineFile(const QString &folder, const QString &table, const QString &pat
 }
 
 int loadLineFile(const QString &folder, const QString &table, const QString &path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw LineFileError(QStringLiteral("Nepavyko perskaityti failo ") + nativePath(path) + QLatin1Char('.'));
-    const QList<LineFileRecord> records = parseLineFileText(text::decodeUtf8OrCp1257(file.readAll()));
-    file.close();
+    const input::OutsideFile file = input::ReadOutsideFile(path);
+    if (!file.ok())
+        throw LineFileError(file.messageOr(QStringLiteral("Nepavyko perskaityti failo ") + nativePath(path) + QLatin1Char('.')));
+    const QList<LineFileRecord> records = parseLineFileText(text::decodeUtf8OrCp1257(file.bytes));
 
     db::Table t(folder, table);
     t.open();

@@ -155,12 +155,13 @@ void ShowErrorByCode(int code, const QString &text, MessageKind kind) {
     prompter().messageWith(kind, catalogueCaption(), g_state.MessageText, options);
 }
 
-Answer AskByCode(int code, const QString &text) {
+Answer AskByCode(int code, const QString &text, Answer enterAnswer) {
     g_state.AnswerCode = 0;
     const QString question = questionTextByCode(code, text);
     if (g_messageHooks.setLookupFound) g_messageHooks.setLookupFound(false);
     PromptOptions options;
     options.window = PromptWindow::CodedQuestion;
+    options.noByDefault = enterAnswer == Answer::No;
     const Answer a = prompter().askWith(catalogueCaption(), question, true, options);
     switch (a) {
         case Answer::Yes: g_state.AnswerCode = 1; break;

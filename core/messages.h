@@ -78,8 +78,8 @@ void ShowErrorByCode(int code, const QString &text, MessageKind kind);
 MessageKind messageKindOfCode(int code);
 // Asks numbered question `code` with "&Taip", "&Ne" and "&Atsisakyti" and
 // returns the answer; QuestionAnswer and AnswerCode keep it for the windows
-// that read them.
-Answer AskByCode(int code, const QString &text = QString());
+// that read them. `enterAnswer` No makes "&Ne" the default button.
+Answer AskByCode(int code, const QString &text = QString(), Answer enterAnswer = Answer::Yes);
 // The end of an import run's finishing message (35, 36, 43): a line with how
 // many documents were imported and refused, or "Nieko neimportuota.".
 QString ImportCountsText(int imported, int refused);

@@ -91,6 +91,7 @@ Answer ScriptedPrompter::askWith(const QString &caption, const QString &text, bo
     const Answer a = ScriptedPrompter::ask(caption, text, withCancel);
     asked.back().window = options.window;
     asked.back().helpContext = options.helpContext;
+    asked.back().noByDefault = options.noByDefault;
     return a;
 }
 

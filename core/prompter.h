@@ -37,6 +37,8 @@ struct PromptOptions {
     std::function<QString(const QString &)> normalize;
     // Input only: the typed text is a password and is not shown.
     bool secret = false;
+    // Question only: "Ne" is the default button (Enter answers "Ne").
+    bool noByDefault = false;
 };
 
 struct Prompt {
@@ -46,6 +48,7 @@ struct Prompt {
     PromptWindow window = PromptWindow::Standard;
     int helpContext = 0;
     bool secret = false;  // a hidden input
+    bool noByDefault = false;  // a question whose default button is "Ne"
 };
 
 class Prompter {

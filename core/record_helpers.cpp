@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <map>
 
@@ -16,6 +15,7 @@
 #include "platform/db/folder.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
+#include "platform/files/removal.h"
 
 namespace core {
 
@@ -185,7 +185,7 @@ void AppendDefaultDocumentForms(const QString &dataFolder) {
     // The samples are read from a copy: opening the program folder's own
     // catalog would put a lock file there, and the program folder is only
     // read (an installation may well be read-only).
-    QTemporaryDir copy;
+    files::TemporaryFolder copy(QDir(QDir::tempPath()).filePath(QStringLiteral("tarvel-formos-XXXXXX")));
     if (!copy.isValid() || !QFile::copy(catalog, QDir(copy.path()).filePath(db::Folder::catalogFileName()))) {
         ShowMessageBox(2, QStringLiteral("Pavyzdinės dokumentų formos neperkeltos: nepavyko nuskaityti ") +
                               QDir::toNativeSeparators(catalog));

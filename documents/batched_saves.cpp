@@ -1,5 +1,6 @@
 #include "documents/batched_saves.h"
 
+#include "core/error_messages.h"
 #include "platform/db/memory_journals.h"
 #include "platform/db/transaction.h"
 
@@ -24,7 +25,7 @@ void BatchedSaves::begin() {
 }
 
 QString BatchedSaves::reason(const std::exception &e) const {
-    return reasonText_ ? reasonText_(e) : QString::fromUtf8(e.what());
+    return reasonText_ ? reasonText_(e) : core::exceptionOwnText(e);
 }
 
 bool BatchedSaves::formInBatch(Pending &p) {

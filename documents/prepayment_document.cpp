@@ -15,6 +15,7 @@
 #include "documents/document_save.h"
 #include "documents/document_steps.h"
 #include "documents/numbering.h"
+#include "documents/stored_codes.h"
 #include "documents/work_table.h"
 #include "platform/db/table.h"
 
@@ -521,11 +522,23 @@ void PrepaymentDocument::ClickConfirm(bool checked) {
 bool PrepaymentDocument::Uzrasyti() { return Uzrasyti(answers); }
 
 bool PrepaymentDocument::Uzrasyti(const core::Answers &by, const std::function<void()> &beforeCommit) {
+    refusedCode = CodePlace();
     if (!changed || std::fabs(totals.net) < 0.001) return true;
     const core::CompanySettings &cs = core::companySettings();
     if (cs.dateWindow && (date < cs.TIK_DATA_E1 || date > cs.TIK_DATA_E2) &&
         by.answer(core::Ask::question(1, date)) != core::Answer::Yes)
         return false;
+    {
+        StoredCodes codes;
+        if (client != 0) codes.add(CodeKind::Client, client, {QStringLiteral("TpKodas")});
+        if (department != 0) codes.add(CodeKind::Department, department, {QStringLiteral("PKodas")});
+        const std::optional<UnknownCode> unknown = codes.firstUnknown(dataFolder_);
+        refusedCode = unknown ? unknown->place : CodePlace();
+        if (unknown) {
+            by.show(unknown->message);
+            return false;
+        }
+    }
     {
         // Sales lines without code and sum go; a code not in the goods stops.
         core::ReferenceLookups refs(dataFolder_);

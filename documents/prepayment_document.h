@@ -12,6 +12,7 @@
 
 #include "core/asks.h"
 #include "documents/line_buffer.h"
+#include "documents/stored_codes.h"
 
 #include <QList>
 #include <QString>
@@ -106,6 +107,8 @@ public:
     QString currencySign, baseSign;
     QString caption = QStringLiteral("Sąskaita išankstiniam mokėjimui");
     PrepaymentTotals totals;
+    // Where the code the last save refused stands ("TpKodas", "PKodas").
+    CodePlace refusedCode;
 
     bool readOnly() const { return confirmed; }
     std::array<int, 8> toolbarState() const;

@@ -379,13 +379,4 @@ DocumentView readStoredDocument(const QString &dataFolder, const DocumentTables 
     return v;
 }
 
-QString FirstReturnTermCode(const QString &dataFolder, const QString &fallback) {
-    db::Table terms(dataFolder, QString::fromLatin1(ddf::Mter::table_));
-    terms.open(db::OpenMode::ReadOnly);
-    for (terms.first(); !terms.eof(); terms.next())
-        if (terms.field(QString::fromLatin1(ddf::Mter::Tipas)).asString().trimmed().compare(QLatin1String("G"), Qt::CaseInsensitive) == 0)
-            return terms.fieldByPos(0).asString().trimmed();
-    return fallback;
-}
-
 }  // namespace documents

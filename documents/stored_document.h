@@ -23,10 +23,6 @@ struct PaymentTerm {
     int days = 0;
 };
 
-// The code of the first payment term of type "G" (the return term), or
-// `fallback` when Mter.db has none.
-QString FirstReturnTermCode(const QString &dataFolder, const QString &fallback);
-
 struct DocumentHeader {
     int number = 0;
     QString date;  // "yyyy.mm.dd"

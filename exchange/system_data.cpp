@@ -1,5 +1,6 @@
 #include "exchange/system_data.h"
 
+#include "core/error_messages.h"
 #include "core/record_helpers.h"
 #include "core/table_changes.h"
 #include "core/work_progress.h"
@@ -10,11 +11,12 @@
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
 #include "platform/ini/ini_file.h"
+#include "platform/input/outside_file.h"
 #include "platform/output/output_file.h"
 #include "platform/text/cp1257.h"
 
 #include <QDir>
-#include <QFile>
+#include <QBuffer>
 #include <QHash>
 
 #include <map>
@@ -105,17 +107,14 @@ bool dumpTable(DumpWriter &w, const QString &dataFolder, const QString &name, co
     return w.line(kBlockEnd);
 }
 
-QString engineText(const std::exception &e) {
-    if (const auto *d = dynamic_cast<const db::DbError *>(&e)) return d->message();
-    return QString::fromUtf8(e.what());
-}
 
 // Lines of a dump file, read one at a time without their line ends.
 class DumpReader {
 public:
-    bool open(const QString &path) {
-        file_.setFileName(path);
-        if (!file_.open(QIODevice::ReadOnly)) return false;
+    // bytes: the dump as read, kept while it is read.
+    explicit DumpReader(const QByteArray &bytes) {
+        file_.setData(bytes);
+        file_.open(QIODevice::ReadOnly);
         QString first;
         ours_ = false;
         if (next(&first) && first == QLatin1String(kDumpHeader)) {
@@ -124,7 +123,6 @@ public:
             file_.seek(0);
             lineNo_ = 0;
         }
-        return true;
     }
     bool ours() const { return ours_; }
     int lineNumber() const { return lineNo_; }
@@ -141,7 +139,7 @@ public:
     QString value(const QString &line) const { return ours_ ? unescapeValue(line) : line; }
 
 private:
-    QFile file_;
+    QBuffer file_;
     bool ours_ = false;
     int lineNo_ = 0;
 };
@@ -159,12 +157,8 @@ struct Block {
 
 // Reads the blocks' frame without touching a table: every block must end
 // with "###B" (a dump cut short loads nothing).
-bool scanBlocks(const QString &file, QList<Block> *blocks, QString *error) {
-    DumpReader r;
-    if (!r.open(file)) {
-        *error = QStringLiteral("Nepavyko atidaryti failo %1.").arg(QDir::toNativeSeparators(file));
-        return false;
-    }
+bool scanBlocks(const QString &file, const QByteArray &bytes, QList<Block> *blocks, QString *error) {
+    DumpReader r(bytes);
     QString line;
     while (r.next(&line)) {
         if (line.trimmed().isEmpty()) continue;  // blank lines between blocks or at the end
@@ -280,8 +274,15 @@ QStringList LoadableTables(const QString &programFolder) {
 SystemDataResult LoadSystemData(const QString &dataFolder, const QString &file, const QStringList &loadable,
                                 core::WorkProgress *progress, const std::function<void()> &beforeCommit) {
     SystemDataResult out;
+    // Read once, within the bound of outside files: both passes go over
+    // the same bytes.
+    const input::OutsideFile dump = input::ReadOutsideFile(file);
+    if (!dump.ok()) {
+        out.error = dump.messageOr(QStringLiteral("Nepavyko atidaryti failo %1.").arg(QDir::toNativeSeparators(file)));
+        return out;
+    }
     QList<Block> blocks;
-    if (!scanBlocks(file, &blocks, &out.error)) return out;
+    if (!scanBlocks(file, dump.bytes, &blocks, &out.error)) return out;
     // Every name is checked before anything is touched: only the tables of the
     // structure file, never the users' table, never a path.
     auto allowed = [&](const QString &name) {
@@ -319,8 +320,7 @@ SystemDataResult LoadSystemData(const QString &dataFolder, const QString &file, 
         }
     }
     core::WorkProgressScope scope(progress, QStringLiteral("Įkeliami duomenys"), total);
-    DumpReader r;
-    r.open(file);
+    DumpReader r(dump.bytes);
     QString table, line, fieldName;
     qint64 record = 0;
     try {
@@ -380,7 +380,7 @@ SystemDataResult LoadSystemData(const QString &dataFolder, const QString &file, 
         out.error = QStringLiteral("Duomenų įkelti nepavyko (%1, failo eilutė %2): %3. Duomenys nepakeisti.")
                         .arg(where)
                         .arg(r.lineNumber())
-                        .arg(engineText(e));
+                        .arg(core::exceptionOwnText(e));
         return out;
     }
     tables.clear();

@@ -7,14 +7,15 @@
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
+#include "platform/files/removal.h"
 #include "platform/ini/ini_file.h"
+#include "platform/input/outside_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QUrl>
 
 #include <algorithm>
@@ -245,7 +246,7 @@ bool MailerModel::runSend() {
     }
     // This run's copies and archives, each under a name of its own, in a
     // folder of this run that goes with it.
-    QTemporaryDir runDir(QDir(temp).filePath(QStringLiteral("siuntimas-XXXXXX")));
+    files::TemporaryFolder runDir(QDir(temp).filePath(QStringLiteral("siuntimas-XXXXXX")));
     if (!runDir.isValid()) {
         messenger_.message(QStringLiteral("Nepavyko sukurti katalogo: KatalogasTemp"));
         return false;
@@ -258,9 +259,8 @@ bool MailerModel::runSend() {
         for (const QString &name : mailDir.entryList(QDir::Files | QDir::Hidden)) {
             if (!isServiceIndex(name))
                 continue;
-            QFile index(mailDir.filePath(name));
-            if (index.open(QIODevice::ReadOnly))
-                indexed = readIndexedFiles(index.read(16 << 20));
+            const input::OutsideFile index = input::ReadOutsideFile(mailDir.filePath(name), 16 << 20);
+            if (index.ok()) indexed = readIndexedFiles(index.bytes);
         }
     }
 

@@ -12,13 +12,13 @@
 #include "platform/db/folder.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
+#include "platform/files/removal.h"
 #include "platform/ini/ini_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
-#include <QTemporaryDir>
 #include <QTemporaryFile>
 
 #include <cstdio>
@@ -274,7 +274,7 @@ RestoreOutcome RestoreArchiveIntoDataFolder(const QString &dataFolder, const QSt
             return RestoreOutcome::Refused;
         }
     }
-    QTemporaryDir scratch(QDir(scratchParent).filePath(QStringLiteral("restore-XXXXXX")));
+    files::TemporaryFolder scratch(QDir(scratchParent).filePath(QStringLiteral("restore-XXXXXX")));
     if (!scratch.isValid()) {
         r.reason = QStringLiteral("Nepavyko sukurti laikino katalogo %1.").arg(QDir::toNativeSeparators(scratchParent));
         return RestoreOutcome::Failed;
@@ -504,9 +504,32 @@ bool BackupRestore::MakeBackup() {
     return true;
 }
 
+// The company an archive of this window was made of: the third part of its
+// title (empty for a template archive or an archive without a title).
+static QString archiveCompany(const QString &archivePath) {
+    if (!IsNewFormatArchiveFile(archivePath))
+        return QString();
+    archive::TBackupFile bf;
+    QString title;
+    if (!bf.ReadArchiveInfo(archivePath, nullptr, &title))
+        return QString();
+    const QStringList lines = ArchiveTitleLines(title);
+    if (lines.size() != 4 || !lines.last().startsWith(QLatin1String("Ver.")))
+        return QString();
+    return lines.at(2).trimmed();
+}
+
 bool BackupRestore::RestoreBackup(int row) {
-    view_->showInfo(false);
     const ArchiveItem item = items_.value(row);
+    // Another company's archive would replace the open one's data: asked first.
+    const QString theirs = archiveCompany(item.fullPath);
+    const QString ours = setup_.companyTitle.left(40).trimmed();
+    if (!theirs.isEmpty() && !ours.isEmpty() && theirs != ours &&
+        core::AskByCode(0, QStringLiteral("Archyve yra kitos įmonės duomenys: „%1“.\nAtidaryta įmonė: „%2“.\n"
+                                          "Ar pakeisti atidarytos įmonės duomenis archyvo duomenimis?")
+                               .arg(theirs, ours)) != core::Answer::Yes)
+        return false;
+    view_->showInfo(false);
     view_->showState(QStringLiteral("Duomenys atkuriami iš kieto disko !"));
     RestoreReport report;
     const RestoreOutcome outcome =

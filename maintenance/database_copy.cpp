@@ -14,6 +14,7 @@
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
+#include "platform/files/removal.h"
 #include "platform/ini/ini_file.h"
 #include "platform/process/launcher.h"
 #include "platform/text/cp1257.h"
@@ -195,7 +196,7 @@ void CopyDatabase(DatabaseCommandsUi &ui) {
         ui.done();
         // Nothing half made stays behind.
         db::Folder::release(folder);
-        QDir(folder).removeRecursively();
+        files::RemoveTree(folder);
         QFile::remove(pdbPath);
         reportFailure(pdbPath, e);
         return;

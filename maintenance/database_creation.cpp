@@ -9,6 +9,7 @@
 #include "platform/db/folder.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
+#include "platform/files/removal.h"
 #include "platform/ini/ini_file.h"
 
 #include <QDir>
@@ -276,8 +277,10 @@ bool CreateDatabase(const QString &pdbPath, const QString &baseName,
             // The folder goes all the same.
             qWarning("Releasing %s: %s", qPrintable(dataFolder), e.what());
         }
-        QDir(dataFolder).removeRecursively();
-        if (folderExisted) QDir().mkpath(dataFolder);
+        // An empty folder there before (the user's, perhaps through a link)
+        // is emptied again; one made here goes.
+        if (folderExisted) files::EmptyFolder(dataFolder);
+        else files::RemoveTree(dataFolder);
     };
     try {
         p.step(QStringLiteral("Paruošiame struktūros failus ..."));

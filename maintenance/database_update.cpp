@@ -11,6 +11,7 @@
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
+#include "platform/files/removal.h"
 #include "platform/ini/ini_file.h"
 
 #include <QDir>
@@ -48,10 +49,7 @@ void removeFolderAndFiles(const QString &folder) {
     } catch (const db::DbError &e) {
         qWarning("Releasing %s: %s", qPrintable(folder), e.what());
     }
-    QDir dir(folder);
-    for (const QString &f : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
-        dir.remove(f);
-    QDir().rmdir(folder);
+    files::RemoveTree(folder, files::Reach::FilesOnly);
 }
 
 bool folderExists(const QString &folder) { return QFileInfo(folder).isDir(); }

@@ -7,6 +7,7 @@
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
+#include "platform/files/removal.h"
 #include "platform/ini/ini_file.h"
 
 #include <QDir>
@@ -238,7 +239,8 @@ class FolderLock {
 public:
     explicit FolderLock(const QString &folder) : path_(folder + QStringLiteral(".lock")) {
         const QByteArray name = QFile::encodeName(path_);
-        fd_ = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        // Never through a link: a lock file's name is the program's own.
+        fd_ = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd_ < 0) return;
         struct flock fl {};
         fl.l_type = F_WRLCK;
@@ -260,7 +262,7 @@ public:
     bool held() const { return fd_ >= 0; }
     // The folder and the lock file go; the lock goes with the close.
     void removeWithFolder(const QString &folder) {
-        QDir(folder).removeRecursively();
+        files::RemoveTree(folder);
         ::unlink(QFile::encodeName(path_).constData());
     }
 
@@ -288,7 +290,7 @@ public:
             auto lock = std::make_unique<FolderLock>(folder);
             if (!lock->held()) continue;  // another process's
             // A folder left under a lock that was let go is ours now.
-            QDir(folder).removeRecursively();
+            files::RemoveTree(folder);
             if (!QDir().mkdir(folder)) {
                 lock->removeWithFolder(folder);
                 break;
@@ -322,10 +324,11 @@ QString mergedFileFolder() {
 int RemoveStaleStructureFolders() {
     const QDir cache(core::userCacheFolder());
     QSet<QString> folders;
-    const QDir::Filters kinds = QDir::Dirs | QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot;
+    // System: a link that leads nowhere is listed too, and goes.
+    const QDir::Filters kinds = QDir::Dirs | QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot;
     for (const QFileInfo &f : cache.entryInfoList({kMergedFolderPrefix + u'*'}, kinds)) {
         QString name = f.fileName();
-        if (!f.isDir()) {
+        if (!f.isDir() && !f.isSymLink()) {
             if (!name.endsWith(QLatin1String(".lock"))) continue;
             name.chop(5);
         }
@@ -336,7 +339,8 @@ int RemoveStaleStructureFolders() {
         // A lock a running process holds is not taken; one let go (or none) is.
         FolderLock lock(folder);
         if (!lock.held()) continue;
-        if (QFileInfo(folder).isDir()) ++removed;
+        const QFileInfo info(folder);
+        if (info.isDir() && !info.isSymLink()) ++removed;
         lock.removeWithFolder(folder);
     }
     return removed;

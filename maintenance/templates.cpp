@@ -8,11 +8,11 @@
 #include "platform/archive/backup_file.h"
 #include "platform/db/folder.h"
 #include "platform/db/transaction.h"
+#include "platform/files/removal.h"
 #include "platform/ini/ini_file.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -43,7 +43,7 @@ bool WriteTemplateArchive(const QString &dataFolder, const QStringList &tables, 
                           const QString &title) {
     const QString backupFolder = QFileInfo(archivePath).absolutePath();
     QDir().mkpath(backupFolder);
-    QTemporaryDir scratch(QDir(backupFolder).filePath(QStringLiteral("template-XXXXXX")));
+    files::TemporaryFolder scratch(QDir(backupFolder).filePath(QStringLiteral("template-XXXXXX")));
     if (!scratch.isValid()) {
         core::ShowErrorByCode(0, ArchiveErrorText(archive::errCannotReadFile));
         return false;

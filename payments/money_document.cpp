@@ -18,6 +18,7 @@
 #include "payments/payment_internal.h"
 #include "platform/db/table.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace payments {
@@ -433,10 +434,14 @@ void MoneyDocumentModel::listRefundable() {
 
 void MoneyDocumentModel::DistributeAmount() {
     QList<PaidRow> rows = documents_->rows();
-    payments::DistributeAmount(rows, distributed(), side_.distributionStop);
+    const double typed = distributed();
+    payments::DistributeAmount(rows, typed, side_.distributionStop);
     documents_->store(rows);
     if (side_.distributionToFirstRow) currentRow = rows.isEmpty() ? -1 : 0;
     BuildAccountLines();
+    // Credits only took nothing: the amount typed stays, as with nothing listed.
+    const bool taken = std::any_of(rows.cbegin(), rows.cend(), [](const PaidRow &r) { return std::fabs(r.MokSuma) > 0.001; });
+    if (!taken) amount = distributed() = typed;
 }
 
 void MoneyDocumentModel::fillAccountInputs(PaidAccountInputs &in) const {

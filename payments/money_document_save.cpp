@@ -8,6 +8,7 @@
 #include "core/table_changes.h"
 #include "ddf/names.h"
 #include "documents/document_save.h"
+#include "documents/stored_codes.h"
 #include "payments/money_side.h"
 #include "payments/payment_internal.h"
 #include "platform/db/date_text.h"
@@ -50,6 +51,10 @@ SaveOutcome MoneyDocumentSave::run(const std::function<void()> &beforeCommit) {
 void MoneyDocumentSave::check(core::Checks &c, MoneyChecked &out) {
     const MoneySide &side = m_.side();
     out = MoneyChecked();
+    documents::StoredCodes codes;
+    if (!m_.clientText.trimmed().isEmpty())
+        codes.addTyped(documents::CodeKind::Client, m_.clientText, {tableName(ddf::mok1::Tpkodas)});
+    if (documents::refuseUnknownCode(c, codes.firstUnknown(folder_), nullptr)) return;
     bool confirmed = m_.confirmBox;
     checkPaidHeader(c, {m_.client(), m_.employee(), m_.methodText, m_.paymentDate, m_.operationDate, side.dateMark},
                     confirmed);

@@ -71,13 +71,9 @@ public:
             if (type == QLatin1String("K")) continue;
             const bool inCurrency = in_.currency != 0;
             double debt = 0, base = 0;
-            if (type == QLatin1String("G")) {
-                debt = inCurrency ? -(doc.Vsuma + doc.Vapsuma) : -(doc.Suma + doc.ASuma);
-                base = -(doc.Suma + doc.ASuma);
-            } else {
-                debt = inCurrency ? doc.Vsuma - doc.Vapsuma : doc.Suma - doc.ASuma;
-                base = doc.Suma - doc.ASuma;
-            }
+            const bool isReturn = type == QLatin1String("G");
+            base = salesDocumentOpen(doc.Suma, doc.ASuma, isReturn);
+            debt = inCurrency ? salesDocumentOpen(doc.Vsuma, doc.Vapsuma, isReturn) : base;
             if (std::fabs(debt) < 0.009) continue;
             if (!interestShown && !in_.advance && in_.interest && doc.Sutartis != 0) {
                 const double rate = in_.interest->dailyRate(doc.Sutartis);
@@ -361,14 +357,12 @@ void DistributeAmount(QList<PaidRow> &rows, double amount, double stopBelow) {
         r.MokSuma = money(r.MokSuma + back);
         rest -= back;
     }
+    // No debt to take it (credits only): it stays on no row, as with nothing listed.
     for (qsizetype i = rows.size() - 1; i >= 0 && rest > 0.001; --i) {
         if (rows[i].Skola <= 0) continue;
         rows[i].MokSuma = money(rows[i].MokSuma + rest);
         rest = 0;
     }
-    // No debt to take it: the overpayment stays on the last document, as
-    // any overpayment does, and the amount is kept.
-    if (rest > 0.001 && !rows.isEmpty()) rows.last().MokSuma = money(rows.last().MokSuma + rest);
 }
 
 }  // namespace payments

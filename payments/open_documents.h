@@ -92,9 +92,8 @@ QString ResolveCreditorAccount(const QString &folder, const QString &account, in
 // (0.09) is left, a receipt (0) walks every row. What is left at the end
 // first takes back the credits set off, the latest first, as far as it
 // reaches, and the rest stays on the last debt as an overpayment: a credit
-// is set off only as far as the debts need it and is never paid while a
-// debt can take the amount. A list of credits only keeps the amount too: it
-// stays on the last row, an overpayment of that document.
+// is set off only as far as the debts need it and is never paid. A list of
+// credits only pays nothing: the amount stays on no row.
 void DistributeAmount(QList<PaidRow> &rows, double amount, double stopBelow);
 
 }  // namespace payments

@@ -98,6 +98,8 @@ double bookEntryOpen(double sum, double paid, bool isReturn, bool marked) {
     return std::min(marked ? sum - paid : -std::fabs(sum), 0.0);
 }
 
+double salesDocumentOpen(double sum, double paid, bool isReturn) { return isReturn ? -(sum + paid) : sum - paid; }
+
 double paidBase(PaidSide side, const PaidLine &line) {
     return side == PaidSide::Receipt ? line.Suma - line.KursoPasikeit : line.Suma + line.KursoPasikeit;
 }
@@ -181,12 +183,19 @@ void PaidAmounts::add(const PaidDocument &d, const PaidLine &l) {
 }
 
 std::optional<double> PaidAmounts::openNow(const PaidDocument &d, const PaidLine &l) {
-    if (!linePays(d, l) || d.kind != 0) return std::nullopt;
+    if (!linePays(d, l) || d.kind == 2) return std::nullopt;
     std::optional<double> open;
+    if (d.kind == 1) {
+        db::Table &t = tables_->at(folder_, prepaidTable(d));
+        if (t.findKey({l.FaktNr}) && ownPrepayment(t, d) && confirmedRecord(t, ddf::parduz1::Tpoz))
+            open = t.field(ddf::parduz1::Suma).asFloat() - t.field(ddf::parduz1::Asuma).asFloat();
+        return open;
+    }
     if (isReceipt(d)) {
         db::Table &t = tables_->at(folder_, ddf::pard1::table_);
         if (t.findKey({invoiceNumber(d, l)}))
-            open = t.field(ddf::pard1::Suma).asFloat() - t.field(ddf::pard1::ASuma).asFloat();
+            open = salesDocumentOpen(t.field(ddf::pard1::Suma).asFloat(), t.field(ddf::pard1::ASuma).asFloat(),
+                                     tables_->termTypes(folder_).isReturn(t.field(ddf::pard1::MTerm).asString()));
         return open;
     }
     const auto read = [&](db::Table &book) {

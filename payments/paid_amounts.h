@@ -59,6 +59,11 @@ void addPaid(const QString &folder, const PaidDocument &doc, const PaidLine &lin
 // (`marked`: its Asuma is not 0), then by sum - paid, and never above 0.
 double bookEntryOpen(double sum, double paid, bool isReturn, bool marked);
 
+// What a sales invoice has open of `sum` with `paid` paid: a return (a term
+// of type "G") is a credit, open by -(sum + paid), its set-offs adding
+// negative amounts to paid; any other by sum - paid.
+double salesDocumentOpen(double sum, double paid, bool isReturn);
+
 // addPaid and openNow for the many lines of one write transaction: the
 // paid tables stay open from line to line (a cursor opened per line costs a
 // lock-file round and fresh statements each time), and the payment terms'
@@ -70,10 +75,11 @@ public:
     PaidAmounts(const PaidAmounts &) = delete;
     PaidAmounts &operator=(const PaidAmounts &) = delete;
     void add(const PaidDocument &doc, const PaidLine &line);
-    // What is open now (Suma - Asuma, base currency; a purchase return by
-    // bookEntryOpen) of the sales invoice or confirmed purchase-book entry
-    // an ordinary line pays; nothing for an advance, refund or code line, or
-    // a document not found.
+    // What is open now (base currency) of the sales invoice (by
+    // salesDocumentOpen) or confirmed purchase-book entry (by bookEntryOpen)
+    // an ordinary line pays, or of the client's confirmed prepayment invoice
+    // an advance line pays (Suma - Asuma); nothing for a refund or code line,
+    // or a document not found.
     std::optional<double> openNow(const PaidDocument &doc, const PaidLine &line);
 
 private:

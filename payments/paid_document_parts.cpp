@@ -142,10 +142,21 @@ void addPaidLine(PaidAmounts &paid, const PaidDocument &doc, const PaidLine &lin
 bool acceptPaidMeanwhile(PaidAmounts &paid, const PaidDocument &doc, const PaidLine &line, double listedBase,
                          const core::Answers &answers) {
     const double paying = paidBase(doc.side, line);
-    if (paying <= 0.009) return true;
+    if (std::fabs(paying) <= 0.009) return true;
     const std::optional<double> open = paid.openNow(doc, line);
-    if (!open || paying <= *open + 0.009 || paying > listedBase + 0.009) return true;
+    if (!open) return true;
     const QString number = line.TfaktNr.trimmed().isEmpty() ? QString::number(line.FaktNr) : line.TfaktNr.trimmed();
+    if (paying < 0) {
+        // A credit (a return) set off beyond what it has left would be spent twice.
+        if (paying >= *open - 0.009 || paying < listedBase - 0.009) return true;
+        answers.show(core::Ask::refusal(0, QStringLiteral("Dokumentas %1 kitoje darbo vietoje jau įskaitytas: liko "
+                                                          "įskaityti %2, įskaitoma %3. Išsaugoti negalima: parinkite "
+                                                          "dokumentus iš naujo.")
+                                               .arg(number, QString::number(std::max(0.0, money(-*open)), 'f', 2),
+                                                    QString::number(money(-paying), 'f', 2))));
+        return false;
+    }
+    if (paying <= *open + 0.009 || paying > listedBase + 0.009) return true;
     const QString text = QStringLiteral("Dokumentas %1 kitoje darbo vietoje jau apmokėtas: liko mokėti %2, mokama %3. "
                                         "Ar vis tiek išsaugoti?")
                              .arg(number, QString::number(std::max(0.0, money(*open)), 'f', 2),

@@ -67,11 +67,13 @@ void checkFinancialDepartment(const QString &folder, const QString &department);
 // document that is not there ends the save.
 void addPaidLine(PaidAmounts &paid, const PaidDocument &doc, const PaidLine &line);
 
-// A line that pays more than its document has open now, though the listing
-// it was typed against (listedBase, its open amount in the base currency)
-// left room for it: another station paid meanwhile. The user is asked
-// whether to pay it all the same (read inside the save's transaction); false
-// when not, and the save is then rolled back.
+// A line that pays more than its document (an invoice, a prepayment
+// invoice) has open now, though the listing it was typed against
+// (listedBase, its open amount in the base currency) left room for it:
+// another station paid meanwhile. The user is asked whether to pay it all
+// the same (read inside the save's transaction); false when not, and the
+// save is then rolled back. A credit (a return) set off beyond what it has
+// left now is refused: false, the reason shown.
 bool acceptPaidMeanwhile(PaidAmounts &paid, const PaidDocument &doc, const PaidLine &line, double listedBase,
                          const core::Answers &answers);
 

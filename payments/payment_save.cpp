@@ -41,9 +41,12 @@ namespace {
 constexpr char kNothingToPay[] = "Nėra ką mokėti: suma nepriskirta jokiam dokumentui. Pažymėkite „Avansinis mokėjimas“ "
                                  "arba įveskite mokėjimą pagal kodą.";
 
-bool paysAnything(const QList<PaidRow> &rows) {
+// Whether a line takes the amount. Money paid out is taken by a debt or a
+// line by code: a credit (a return, a negative debt) set off pays nothing
+// by itself; money the supplier gives back may be set off against one.
+bool paysAnything(const QList<PaidRow> &rows, bool paidOut) {
     for (const PaidRow &r : rows)
-        if (std::fabs(r.MokSuma) > 0.001) return true;
+        if (std::fabs(r.MokSuma) > 0.001 && (!paidOut || r.Skola > -0.001)) return true;
     return false;
 }
 
@@ -68,10 +71,11 @@ public:
     }
 
 private:
-    // An amount no line pays would be stored as an empty payment and
-    // reported saved: nothing is stored, the user is told why.
+    // An amount no line pays, or only credits take, would be stored as an
+    // empty payment or paid on a return and reported saved: nothing is
+    // stored, the user is told why.
     void sideChecks(core::Checks &c) override {
-        if (std::fabs(typedAmount_) > 0.009 && !paysAnything(p_.documents().rows()))
+        if (std::fabs(typedAmount_) > 0.009 && !paysAnything(p_.documents().rows(), typedAmount_ > 0))
             c.refuse(core::Ask::refusal(0, QString::fromUtf8(kNothingToPay)));
     }
 

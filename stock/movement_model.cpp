@@ -805,9 +805,13 @@ void MovementModel::clientExit() {
     clientName.clear();
     if (clientText.trimmed().isEmpty())
         return;
+    bool number = false;
+    const int code = clientText.trimmed().toInt(&number);
     core::ReferenceLookups refs(dataFolder_);
-    if (const auto c = refs.findClient(clientText.trimmed().toInt()))
+    if (const auto c = number ? refs.findClient(code) : std::nullopt)
         clientName = c->TPav;
+    else
+        answers.show(core::Ask::notice(7, clientText.trimmed()));
 }
 
 void MovementModel::commentChanged(const QString &text) {

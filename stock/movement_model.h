@@ -107,6 +107,7 @@ public:
     bool receiverExit();
     void personExit();
     bool reasonExit();
+    // The client's name; message 7 for a code the clients do not hold.
     void clientExit();
     // The comment is cut to 60 with message 21.
     void commentChanged(const QString &text);
@@ -163,6 +164,7 @@ private:
     friend struct MovementSave;
     double documentAmount() const override { return costTotal; }
     StockSaved runSave(const std::function<void()> &beforeCommit) override;
+    documents::StoredCodes storedCodes() const override;
     void spreadChosen(int enr, double quantity) override;
     void takeChosenPrice(int enr, double price, const QString &text) override;
     // A line read, edited and written back; false when there is none.

@@ -229,6 +229,8 @@ struct MovementSave {
     MovementSaved run(const std::function<void()> &beforeCommit) {
         if (!m.changed || m.lineCount() == 0)
             return MovementSaved::NothingToSave;
+        if (!m.codesKnown())
+            return MovementSaved::Stopped;
         // The preparation and the showing again read each line's goods item
         // twice: within one save each code is read once.
         m.goodsOnce_ = std::make_unique<QHash<int, std::optional<core::CurrentGoodsRecord>>>();
@@ -417,6 +419,18 @@ struct MovementSave {
         return MovementSaved::Saved;
     }
 };
+
+documents::StoredCodes MovementModel::storedCodes() const {
+    documents::StoredCodes codes;
+    // The balance carry-over's sender is none of the departments.
+    if (!senderText.trimmed().isEmpty() && !(storedRpoz == -99 && senderCode() == -99))
+        codes.addTyped(documents::CodeKind::Department, senderText, {msT(Pvid1::Siuntejas)});
+    if (!receiverText.trimmed().isEmpty())
+        codes.addTyped(documents::CodeKind::Department, receiverText, {msT(Pvid1::Gavejas)});
+    if (movementKind == 1 && !clientText.trimmed().isEmpty())
+        codes.addTyped(documents::CodeKind::Client, clientText, {msT(Pvid1::Tpkodas)});
+    return codes;
+}
 
 StockSaved MovementModel::runSave(const std::function<void()> &beforeCommit) {
     return MovementSave(*this).run(beforeCommit);

@@ -1,5 +1,6 @@
 #include "stock/stock_correction.h"
 
+#include "core/error_messages.h"
 #include "core/session_state.h"
 #include "ddf/names.h"
 #include "platform/db/date_text.h"
@@ -76,7 +77,7 @@ void step(CorrectionDocument kind, int number, F &&f) {
     } catch (const db::DbError &e) {
         throw CorrectionStopped(kind, number, e.message());
     } catch (const std::exception &e) {
-        throw CorrectionStopped(kind, number, QString::fromUtf8(e.what()));
+        throw CorrectionStopped(kind, number, core::exceptionOwnText(e));
     }
 }
 

@@ -81,6 +81,7 @@ bool StockDocumentModel::readWorkbookLines(const QString &path, QList<WorkbookLi
 
 bool StockDocumentModel::Uzrasyti(const std::function<void()> &beforeCommit) {
     bool unconfirm = false;
+    refusedCode = documents::CodePlace();
     if (RunDocumentSave(answers, [&] { lastSave = runSave(beforeCommit); }, &unconfirm))
         return lastSave != StockSaved::Stopped;
     if (unconfirm) {
@@ -103,6 +104,19 @@ void StockDocumentModel::reconfirmStored(int stored, const std::function<void()>
     lastSave = runSave(beforeCommit);
     if (lastSave != StockSaved::Saved)
         throw ENeraLikucio(QString::fromUtf8(side_.unconfirmedText).arg(stored));
+}
+
+bool StockDocumentModel::codesKnown(int unconfirmMark) {
+    const std::optional<documents::UnknownCode> unknown = storedCodes().firstUnknown(dataFolder_);
+    refusedCode = unknown ? unknown->place : documents::CodePlace();
+    if (!unknown)
+        return true;
+    answers.show(unknown->message);
+    if (unconfirmMark != 0 && unknown->message.mark == unconfirmMark) {
+        confirmBox = false;
+        readOnly_ = false;
+    }
+    return false;
 }
 
 bool StockDocumentModel::checksPass(const std::function<void(core::Checks &)> &check, int unconfirmMark) {
@@ -230,6 +244,7 @@ bool StockDocumentModel::OfferSave() {
 }
 
 bool StockDocumentModel::closeQuestion() {
+    refusedCode = documents::CodePlace();
     if (!changed || lineCount() == 0)
         return true;
     const core::Answer a = answers.answer(core::Ask::question(2));

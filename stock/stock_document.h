@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/asks.h"
+#include "documents/stored_codes.h"
 #include "printforms/container.h"
 #include "stock/document_parts.h"
 #include "stock/stock_documents.h"
@@ -225,6 +226,8 @@ public:
     // The list order the window steps in ("Nr").
     QString listOrder = QStringLiteral("Nr");
     StockSaved lastSave = StockSaved::NothingToSave;
+    // Where the code the last save refused stands (empty: none refused).
+    documents::CodePlace refusedCode;
 
     bool editable() const { return !readOnly_; }
     QString caption() const;
@@ -255,6 +258,14 @@ protected:
     virtual double documentAmount() const = 0;
     // The side's save in its one write transaction.
     virtual StockSaved runSave(const std::function<void()> &beforeCommit) = 0;
+    // The codes the side stores that its window looks up when their field
+    // is left.
+    virtual documents::StoredCodes storedCodes() const = 0;
+    // A save's first step once there is something to save: every code of
+    // storedCodes() still in its dictionary; else the window's message for
+    // the first one, refusedCode set, and false (a code marked
+    // `unconfirmMark`, when not 0, unticks "Patvirtinti").
+    bool codesKnown(int unconfirmMark = 0);
     // The stored document shown, "Patvirtinti" ticked and the full save run;
     // ENeraLikucio when it is not there or was not confirmed.
     void reconfirmStored(int stored, const std::function<void()> &beforeCommit);

@@ -16,7 +16,6 @@
 #include "stock/lot_engine.h"
 #include "stock/lot_read.h"
 
-#include <QFile>
 
 #include <cmath>
 
@@ -86,17 +85,12 @@ void WriteOffModel::ImportText(const QString &path, const QString &separator) {
     importMessages.clear();
     if (path.trimmed().isEmpty())
         return;
-    if (const QString big = input::SizeRefusal(path); !big.isEmpty()) {
-        answers.show(core::Ask::notice(0, big));
+    const input::OutsideFile file = input::ReadOutsideFile(path);
+    if (!file.ok()) {
+        answers.show(core::Ask::notice(0, file.message));
         return;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        answers.show(core::Ask::notice(0, file.errorString() + QStringLiteral(": ") + path));
-        return;
-    }
-    const QString text = text::decodeUtf8OrCp1257(file.readAll());
-    file.close();
+    const QString text = text::decodeUtf8OrCp1257(file.bytes);
     const QString sep = separator.isEmpty() ? QStringLiteral(";") : separator;
     db::Table goods(dataFolder_, wiT(prekes::table_));
     goods.open(db::OpenMode::ReadOnly);

@@ -202,6 +202,7 @@ private:
     friend struct WriteOffSave;
     double documentAmount() const override { return totalAmount; }
     StockSaved runSave(const std::function<void()> &beforeCommit) override;
+    documents::StoredCodes storedCodes() const override;
     void spreadChosen(int nr, double quantity) override;
     void takeChosenPrice(int nr, double price, const QString &text) override;
     bool editLine(int nr, const std::function<void(WriteOffLine &)> &edit);

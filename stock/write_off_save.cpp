@@ -196,6 +196,8 @@ struct WriteOffSave {
     WriteOffSaved run(const std::function<void()> &beforeCommit) {
         if (m.lineCount() == 0 && m.fifoLines().isEmpty())
             return WriteOffSaved::NothingToSave;
+        if (!m.codesKnown(kWsUnconfirm))
+            return WriteOffSaved::Stopped;
         if (!m.checksPass([&](core::Checks &c) { check(c); }, kWsUnconfirm) ||
             !m.tablesFree({Atsnur1::table_, atsnur2::table_, PrekJud::table_}))
             return WriteOffSaved::Stopped;
@@ -314,6 +316,18 @@ struct WriteOffSave {
         return WriteOffSaved::Saved;
     }
 };
+
+documents::StoredCodes WriteOffModel::storedCodes() const {
+    documents::StoredCodes codes;
+    if (!departmentText.trimmed().isEmpty())
+        codes.addTyped(documents::CodeKind::Department, departmentText, {wsT(Atsnur1::Pkodas)});
+    // The debit account of each line the save stores (the others are left
+    // out); one missing from the chart unticks the box, as the posting's do.
+    for (const WriteOffLine &l : lines())
+        if (std::abs(l.Kiekis) >= 0.000001 && !l.SasD.trimmed().isEmpty())
+            codes.addAccount(l.SasD, {QStringLiteral("SasD"), l.Nr}, kWsUnconfirm);
+    return codes;
+}
 
 StockSaved WriteOffModel::runSave(const std::function<void()> &beforeCommit) {
     return WriteOffSave(*this).run(beforeCommit);

@@ -28,8 +28,8 @@
 #include "platform/input/outside_file.h"
 #include "platform/text/cp1257.h"
 
+#include <QBuffer>
 #include <QDate>
-#include <QFile>
 #include <QHash>
 #include <QMap>
 #include <QSet>
@@ -396,15 +396,13 @@ void TlkTable::remove(qint64 numeris) {
 TlkImportResult ImportTlkFile(const QString &dataFolder, TlkTable &table, const TlkImportRequest &request,
                               core::WorkProgress *progress) {
     TlkImportResult out;
-    if (const QString big = input::SizeRefusal(request.path); !big.isEmpty()) {
-        out.stop = big;
+    input::OutsideFile read = input::ReadOutsideFile(request.path);
+    if (request.path.trimmed().isEmpty() || !read.ok()) {
+        out.stop = read.messageOr(core::errorTextByCode(22, QString()));
         return out;
     }
-    QFile file(request.path);
-    if (request.path.trimmed().isEmpty() || !file.open(QIODevice::ReadOnly)) {
-        out.stop = core::errorTextByCode(22, QString());
-        return out;
-    }
+    QBuffer file(&read.bytes);
+    file.open(QIODevice::ReadOnly);
     const bool distribution = request.mode == TlkMode::Batch || request.layout == TlkLayout::Distribution;
     bool numeric = false;
     const int typedMethod = request.methodText.trimmed().toInt(&numeric);

@@ -5,11 +5,11 @@
 #include "payments/paid_amounts.h"
 #include "platform/db/db_types.h"
 
-#include <QFile>
+#include <QIODevice>
 
 namespace bank {
 
-ImportFileLines::ImportFileLines(QFile &file, core::WorkProgress *progress)
+ImportFileLines::ImportFileLines(QIODevice &file, core::WorkProgress *progress)
     : file_(file), scope_(progress, QStringLiteral("Prašom palaukti - skaičiuoju..."), file.size()) {}
 
 bool ImportFileLines::next(QByteArray *bytes) {

@@ -10,7 +10,7 @@
 #include <QList>
 #include <QString>
 
-class QFile;
+class QIODevice;
 
 namespace core {
 struct OperationHeader;
@@ -21,14 +21,14 @@ namespace bank {
 // The lines of an import file, the progress stepped by each; the line ends cut.
 class ImportFileLines {
 public:
-    ImportFileLines(QFile &file, core::WorkProgress *progress);
+    ImportFileLines(QIODevice &file, core::WorkProgress *progress);
     // False at the end of the file or when the user cancelled.
     bool next(QByteArray *bytes);
     int number() const { return number_; }
     bool cancelled() const { return cancelled_; }
 
 private:
-    QFile &file_;
+    QIODevice &file_;
     core::WorkProgressScope scope_;
     int number_ = 0;
     bool cancelled_ = false;

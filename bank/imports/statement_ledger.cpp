@@ -14,7 +14,7 @@
 #include "platform/input/outside_file.h"
 #include "platform/text/cp1257.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QHash>
 #include <QSet>
 
@@ -127,9 +127,10 @@ StatementLedgerOutcome ImportStatementToLedger(const QString &dataFolder, const 
         out.message = message;
         return out;
     };
-    if (const QString big = input::SizeRefusal(path); !big.isEmpty()) return stop(big);
-    QFile file(path);
-    if (path.trimmed().isEmpty() || !file.open(QIODevice::ReadOnly)) return stop(core::errorTextByCode(22, QString()));
+    input::OutsideFile read = input::ReadOutsideFile(path);
+    if (path.trimmed().isEmpty() || !read.ok()) return stop(read.messageOr(core::errorTextByCode(22, QString())));
+    QBuffer file(&read.bytes);
+    file.open(QIODevice::ReadOnly);
     if (methodText.trimmed().isEmpty()) return stop(QStringLiteral("Nenurodytas mokėjimo būdas!"));
     QString credit;
     {

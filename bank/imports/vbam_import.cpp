@@ -31,8 +31,8 @@
 #include "platform/input/outside_file.h"
 #include "platform/text/cp1257.h"
 
+#include <QBuffer>
 #include <QDate>
-#include <QFile>
 #include <QHash>
 
 #include <cmath>
@@ -176,15 +176,13 @@ void VbamTable::setFormuoti(int nr, bool on) {
 VbamStaging StageVbamFile(const QString &dataFolder, VbamTable &table, const QString &path, QChar separator,
                           bool byInvoiceNumber, core::WorkProgress *progress) {
     VbamStaging out;
-    if (const QString big = input::SizeRefusal(path); !big.isEmpty()) {
-        out.stop = big;
+    input::OutsideFile read = input::ReadOutsideFile(path);
+    if (path.trimmed().isEmpty() || !read.ok()) {
+        out.stop = read.messageOr(core::errorTextByCode(22, QString()));
         return out;
     }
-    QFile file(path);
-    if (path.trimmed().isEmpty() || !file.exists() || !file.open(QIODevice::ReadOnly)) {
-        out.stop = core::errorTextByCode(22, QString());
-        return out;
-    }
+    QBuffer file(&read.bytes);
+    file.open(QIODevice::ReadOnly);
     db::Table byAccount(dataFolder, vbTable(ddf::Pirktiek::table_));
     byAccount.open(db::OpenMode::ReadOnly);
     byAccount.setIndex(QStringLiteral("Sasknr1"));

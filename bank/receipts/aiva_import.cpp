@@ -17,8 +17,7 @@
 #include "platform/input/outside_file.h"
 #include "platform/text/cp1257.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include <QBuffer>
 #include <QHash>
 #include <QSet>
 
@@ -310,25 +309,22 @@ private:
 AivaImport ImportAivaFile(const QString &dataFolder, const QString &path, bool confirm, StatementTable &table,
                           core::WorkProgress *progress) {
     AivaImport out;
-    if (path.trimmed().isEmpty() || !QFileInfo(path).isFile()) {
+    if (path.trimmed().isEmpty()) {
         out.status = AivaImport::Status::Stopped;
         out.message = core::errorTextByCode(22, QString());
         return out;
     }
-    if (const QString big = input::SizeRefusal(path); !big.isEmpty()) {
-        out.status = AivaImport::Status::Stopped;
-        out.message = big;
-        return out;
-    }
-    table.clear();
     AivaFile file;
     {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly)) {
+        input::OutsideFile read = input::ReadOutsideFile(path);
+        if (!read.ok()) {
             out.status = AivaImport::Status::Stopped;
-            out.message = core::errorTextByCode(22, QString());
+            out.message = read.messageOr(core::errorTextByCode(22, QString()));
             return out;
         }
+        table.clear();
+        QBuffer f(&read.bytes);
+        f.open(QIODevice::ReadOnly);
         file = ReadAivaFile(f, progress);
     }
     if (!file.stop.isEmpty()) {

@@ -14,7 +14,7 @@
 #include "platform/input/outside_file.h"
 #include "platform/text/cp1257.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QFileInfo>
 #include <QHash>
 
@@ -161,20 +161,18 @@ CommunalStaging StageCommunalFile(const QString &dataFolder, const CommunalReque
         out.stop = QStringLiteral("Nerastas failas: ") + QFileInfo(request.path).fileName() + QLatin1Char('.');
         return out;
     }
-    if (const QString big = input::SizeRefusal(request.path); !big.isEmpty()) {
-        out.stop = big;
-        return out;
-    }
     CommunalRead read;
     if (request.layout == CommunalLayout::PostDbf) {
         read = ReadPostDbf(request.path);
     } else {
-        QFile file(request.path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            out.stop = core::errorTextByCode(22, QString());
+        input::OutsideFile file = input::ReadOutsideFile(request.path);
+        if (!file.ok()) {
+            out.stop = file.messageOr(core::errorTextByCode(22, QString()));
             return out;
         }
-        read = ReadCommunalText(file, request.layout, progress);
+        QBuffer in(&file.bytes);
+        in.open(QIODevice::ReadOnly);
+        read = ReadCommunalText(in, request.layout, progress);
     }
     if (!read.stop.isEmpty()) {
         out.stop = read.stop;

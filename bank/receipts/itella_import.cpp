@@ -15,7 +15,7 @@
 #include "platform/input/outside_file.h"
 #include "platform/text/cp1257.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QHash>
 #include <QSet>
 
@@ -75,8 +75,11 @@ ItellaRead ReadItellaFile(QIODevice &in, core::WorkProgress *progress) {
 ItellaStaging StageItellaFile(const QString &dataFolder, const QString &methodText, const QString &path,
                               StatementTable &table, core::WorkProgress *progress) {
     ItellaStaging out;
-    if (const QString big = input::SizeRefusal(path); !big.isEmpty()) {
-        out.stop = big;
+    // A file that is no plain file or too large is refused before anything
+    // else is looked at; a missing one after the method.
+    input::OutsideFile file = input::ReadOutsideFile(path);
+    if (file.refusal == input::Refusal::NotAFile || file.refusal == input::Refusal::TooLarge) {
+        out.stop = file.message;
         return out;
     }
     bool numeric = false;
@@ -100,12 +103,13 @@ ItellaStaging StageItellaFile(const QString &dataFolder, const QString &methodTe
             return out;
         }
     }
-    QFile file(path);
-    if (path.trimmed().isEmpty() || !file.open(QIODevice::ReadOnly)) {
+    if (path.trimmed().isEmpty() || !file.ok()) {
         out.stop = core::errorTextByCode(22, QString());
         return out;
     }
-    const ItellaRead read = ReadItellaFile(file, progress);
+    QBuffer in(&file.bytes);
+    in.open(QIODevice::ReadOnly);
+    const ItellaRead read = ReadItellaFile(in, progress);
     out.errors = read.errors;
     // The method's payment numbers received before, read once.
     QSet<QString> received;

@@ -71,9 +71,15 @@ ImportResult StageImport(const QString &dataFolder, StatementTable &table, const
         out.message = QStringLiteral("Duomenų perkėlimas neįmanomas!");
         return out;
     }
-    if (const QString big = input::SizeRefusal(request.filePath); !big.isEmpty()) {
-        out.message = big;
-        return out;
+    // A statement is read here (a workbook by its reader below): one that is
+    // no plain file or too large is refused before the method is looked at.
+    input::OutsideFile statement;
+    if (request.mode == ImportMode::Bank) {
+        statement = input::ReadOutsideFile(request.filePath);
+        if (!statement.ok()) {
+            out.message = statement.messageOr(QStringLiteral("Duomenų perkėlimas neįmanomas!"));
+            return out;
+        }
     }
     const Method method = readMethod(dataFolder, request.methodText);
     if (!method.found) {
@@ -91,12 +97,7 @@ ImportResult StageImport(const QString &dataFolder, StatementTable &table, const
     db::Table clients(dataFolder, tn(ddf::Pirktiek::table_));
     clients.open(db::OpenMode::ReadOnly);
     if (request.mode == ImportMode::Bank) {
-        QFile f(request.filePath);
-        if (!f.open(QIODevice::ReadOnly)) {
-            out.message = QStringLiteral("Duomenų perkėlimas neįmanomas!");
-            return out;
-        }
-        const QByteArray bytes = f.readAll();
+        const QByteArray &bytes = statement.bytes;
         const StatementFile file = request.newFormat ? ReadStatementLayoutA(bytes, false) : ReadFixedColumnFile(bytes);
         if (!file.error.isEmpty()) {
             out.message = file.error;

@@ -12,7 +12,6 @@
 #include "platform/db/transaction.h"
 #include "platform/input/outside_file.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -293,16 +292,12 @@ void StatementTable::markFormed(const QList<int> &lines) {
 
 StagingResult StageStatement(const QString &dataFolder, StatementTable &table, const StagingRequest &request) {
     StagingResult out;
-    if (const QString big = input::SizeRefusal(request.filePath); !big.isEmpty()) {
-        out.message = big;
+    const input::OutsideFile file = input::ReadOutsideFile(request.filePath);
+    if (request.filePath.trimmed().isEmpty() || !file.ok()) {
+        out.message = file.messageOr(QStringLiteral("Duomenų perkėlimas neįmanomas!"));
         return out;
     }
-    QFile file(request.filePath);
-    if (request.filePath.trimmed().isEmpty() || !file.exists() || !file.open(QIODevice::ReadOnly)) {
-        out.message = QStringLiteral("Duomenų perkėlimas neįmanomas!");
-        return out;
-    }
-    const QByteArray bytes = file.readAll();
+    const QByteArray &bytes = file.bytes;
     StatementFile parsed;
     switch (request.kind) {
     case StatementKind::ClientPayments: parsed = ReadStatementLayoutA(bytes, true); break;

@@ -27,7 +27,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFile>
 #include <QFocusEvent>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -766,16 +765,12 @@ void ContractEditorWindow::amend() {
 
 bool ContractEditorWindow::importFile(const QString &path) {
     if (readOnly_ || !order_) return false;
-    if (const QString big = input::SizeRefusal(path); !big.isEmpty()) {
-        core::ShowErrorByCode(0, big);
+    const input::OutsideFile f = input::ReadOutsideFile(path);
+    if (!f.ok()) {
+        core::ShowErrorByCode(0, f.messageOr(QStringLiteral("Nepavyko perskaityti failo %1.").arg(path)));
         return false;
     }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        core::ShowErrorByCode(0, QStringLiteral("Nepavyko perskaityti failo %1.").arg(path));
-        return false;
-    }
-    const OrderFileResult r = ImportOrderLines(*doc_, f.readAll());
+    const OrderFileResult r = ImportOrderLines(*doc_, f.bytes);
     if (!r.refusal.isEmpty()) {
         core::ShowErrorByCode(0, r.refusal + QStringLiteral("\nNieko neimportuota."));
         return false;

@@ -32,4 +32,18 @@ private:
     QHash<QString, QString> types_;
 };
 
+// The return term of the dictionary: the code of the first term of type "G"
+// in key order (trimmed); nothing when there is none.
+std::optional<QString> FirstReturnTerm(const QString &dataFolder);
+
+// The term a return is stored under, read inside the save's write so that
+// every reader of the dictionary takes the return as one: the first return
+// term; with none, the term "G" ("Grąžinimas", type "G") is added first
+// (`added`). Nothing when the code "G" is a term of another type.
+struct ReturnTerm {
+    QString code;
+    bool added = false;
+};
+std::optional<ReturnTerm> ReturnTermForSave(const QString &dataFolder);
+
 }  // namespace core

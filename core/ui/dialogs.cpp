@@ -127,11 +127,14 @@ TPranDlg::TPranDlg(QWidget *parent) : QDialog(parent) {
     connect(AtsiBtn, &QPushButton::clicked, this, [answerWith] { answerWith(Answer::Cancel); });
 }
 
-Answer TPranDlg::ask(const QString &caption, const QString &text) {
+Answer TPranDlg::ask(const QString &caption, const QString &text, bool noByDefault) {
     setWindowTitle(caption);
     Tekstas->setText(text);
     answer_ = Answer::Closed;
-    OKBtn->setFocus();
+    QPushButton *first = noByDefault ? CancelBtn : OKBtn;
+    OKBtn->setDefault(!noByDefault);
+    CancelBtn->setDefault(noByDefault);
+    first->setFocus();
     exec();
     return answer_;
 }
@@ -344,7 +347,7 @@ Answer DialogPrompter::askWith(const QString &caption, const QString &text, bool
                                const PromptOptions &options) {
     bringClosingChildToFront();
     switch (options.window) {
-        case PromptWindow::CodedQuestion: return PranDlg().ask(caption, text);
+        case PromptWindow::CodedQuestion: return PranDlg().ask(caption, text, options.noByDefault);
         case PromptWindow::YesNo:
             dlgDlgYesNo().setWindowTitle(caption);
             return dlgDlgYesNo().ask(text) ? Answer::Yes : Answer::No;

@@ -53,8 +53,9 @@ public:
     QPushButton *CancelBtn;
     QPushButton *AtsiBtn;
 
-    // Yes, No, Cancel, or Closed when closed from the title bar.
-    Answer ask(const QString &caption, const QString &text);
+    // Yes, No, Cancel, or Closed when closed from the title bar. With
+    // `noByDefault` "&Ne" is the default button and has the focus.
+    Answer ask(const QString &caption, const QString &text, bool noByDefault = false);
 
     // ---- ledger posting and reference look-ups: forwarders to the program's
     // services (core/ledger/ledger_posting.h, core/lookups/reference_lookups.h)

@@ -102,12 +102,14 @@ QWidget *FormRegistry::openSingle(const OpenRequest &request, QMdiArea *area) {
         return nullptr;
     for (const QPointer<QWidget> &w : it->live) {
         if (w) {
+            // In front first: what the window asks about itself on the new
+            // request comes over it and under its caption.
+            bringToFront(w);
             if (auto *r = dynamic_cast<ReopenableWindow *>(w.data())) {
                 OpenRequest again = request;
                 again.className = it->name;
                 r->reopen(again);
             }
-            bringToFront(w);
             return w;
         }
     }

@@ -3,6 +3,7 @@
 #include "core/ui/form_registry.h"
 #include "core/ui/grid_edit_view.h"
 #include "core/ui/wait_cursor.h"
+#include "core/ui/window_keys.h"
 #include "core/session_state.h"
 
 #include <QAction>
@@ -152,6 +153,7 @@ bool RecordToolbar::eventFilter(QObject *o, QEvent *e) {
     // Filtered, the override stays unaccepted: the shortcut runs. A key no
     // enabled action of the window holds goes to the edit as before.
     const QKeySequence pressed(k->keyCombination());
+    if (widgetMayTakeShortcut(static_cast<QWidget *>(o), pressed)) return QObject::eventFilter(o, e);
     for (const QAction *a : host_->findChildren<QAction *>())
         if (a->isEnabled() && a->shortcut() == pressed) return true;
     return QObject::eventFilter(o, e);

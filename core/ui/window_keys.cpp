@@ -2,11 +2,15 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QVariant>
 #include <QWidget>
 
 namespace core {
 
 namespace {
+
+constexpr char kTakenShortcuts[] = "tarvelTakenShortcuts";
 
 // QWidget's focus step, protected, through a member pointer of a subclass.
 struct FocusStep : QWidget {
@@ -40,6 +44,15 @@ void closeUnlessKept(QCloseEvent *e, bool keep, const std::function<void()> &sho
         return;
     }
     e->accept();
+}
+
+void letWidgetTakeShortcuts(QWidget *w, const QList<QKeySequence> &keys) {
+    w->setProperty(kTakenShortcuts, QVariant::fromValue(keys));
+}
+
+bool widgetMayTakeShortcut(const QWidget *w, const QKeySequence &key) {
+    const QVariant keys = w->property(kTakenShortcuts);
+    return keys.isValid() && keys.value<QList<QKeySequence>>().contains(key);
 }
 
 }  // namespace core

@@ -2,11 +2,11 @@
 
 #include "core/company_settings.h"
 #include "core/lookups/lookup_records.h"
+#include "core/lookups/payment_term_types.h"
 #include "core/session_state.h"
 #include "documents/amounts.h"
 #include "documents/document_error.h"
 #include "documents/document_steps.h"
-#include "documents/stored_document.h"
 #include "documents/work_table.h"
 #include "platform/db/row_io.h"
 #include "platform/db/table.h"
@@ -102,7 +102,7 @@ OpenReturn::OpenReturn(const OpenReturnKind &kind, const QString &caption, const
     answers = core::promptAnswers();
     lines_ = std::make_unique<WorkTable>(workFolder_, QString::fromLatin1(kind.linesPrefix), kind.lines);
     accounts_ = std::make_unique<WorkTable>(workFolder_, QString::fromLatin1(kind.accountsPrefix), kind.accounts);
-    returnTerm = FirstReturnTermCode(dataFolder_, returnTerm);
+    returnTerm = core::FirstReturnTerm(dataFolder_).value_or(returnTerm);
     const db::TableDef &l = kind.lines, &a = kind.accounts;
     columns_ = std::make_unique<Columns>(Columns{
         columnOf(l, "Kaina"), columnOf(l, "Kiekis"), columnOf(l, "GrazKiekis"), columnOf(l, "Suma"), columnOf(l, "Pvm"),

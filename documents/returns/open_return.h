@@ -12,6 +12,7 @@
 #include "core/asks.h"
 #include "documents/forward.h"
 #include "documents/returns/return_totals.h"
+#include "documents/stored_codes.h"
 #include "platform/forward.h"
 
 #include <QHash>
@@ -94,8 +95,11 @@ public:
     bool posted = false;
     bool linesLoaded = false;
     QString departmentSuffix, departmentStockAccount;
+    // The return term; the save takes it again inside its write.
     QString returnTerm = QStringLiteral("G");
     QString caption;
+    // Where the code the last save refused stands ("TpKodas", "PKodas").
+    CodePlace refusedCode;
 
     bool readOnly() const { return storedConfirmed; }
     // Gerai, Naujas, Kopija, Pašalinti, Spausdinti, Ankstesnis, Kitas, Nutraukti.

@@ -5,6 +5,7 @@
 #include "core/ledger/closing_date.h"
 #include "core/ledger/source_records.h"
 #include "core/lock_wait.h"
+#include "core/lookups/payment_term_types.h"
 #include "core/session_state.h"
 #include "core/table_changes.h"
 #include "ddf/names.h"
@@ -13,6 +14,7 @@
 #include "documents/numbering.h"
 #include "documents/returns/open_return.h"
 #include "documents/save_abort.h"
+#include "documents/stored_codes.h"
 #include "platform/db/table.h"
 
 #include <QSet>
@@ -25,6 +27,10 @@ namespace {
 
 QString L1(const char *s) { return QString::fromLatin1(s); }
 
+// A return is stored under a term every reader takes as a return.
+constexpr char kNoReturnTerm[] = "Mokėjimo terminų žodyne nėra grąžinimo termino (tipas „G“), o kodas „G“ "
+                                 "skirtas kitam terminui. Įveskite grąžinimo terminą ir išsaugokite dar kartą.";
+
 void checkReturn(OpenReturn &m, const ReturnSaveSide &side, core::Checks &c, ReturnChecked &out) {
     const core::CompanySettings &cs = core::companySettings();
     const QString folder = m.dataFolder();
@@ -33,6 +39,10 @@ void checkReturn(OpenReturn &m, const ReturnSaveSide &side, core::Checks &c, Ret
         c.refuse(core::Ask::refusal(0, side.noPartner));
         return;
     }
+    StoredCodes codes;
+    codes.add(CodeKind::Client, side.partner, {QStringLiteral("TpKodas")});
+    if (m.department != 0) codes.add(CodeKind::Department, m.department, {QStringLiteral("PKodas")});
+    if (refuseUnknownCode(c, codes.firstUnknown(folder), &m.refusedCode)) return;
     if (cs.dateWindow && (m.date < cs.TIK_DATA_E1 || m.date > cs.TIK_DATA_E2)) {
         c.confirm(core::Ask::question(1, m.date));
         if (c.ended()) return;
@@ -135,6 +145,7 @@ bool ReturnAccountKey::operator<(const ReturnAccountKey &o) const {
 
 ReturnSaved SaveReturnFrame(OpenReturn &m, const ReturnSaveSide &side, const core::Answers &answers,
                             const std::function<void()> &beforeCommit) {
+    m.refusedCode = CodePlace();
     if (!m.modified) return ReturnSaved::NothingToSave;
     const QString folder = m.dataFolder();
     if (m.isNew) {
@@ -147,6 +158,7 @@ ReturnSaved SaveReturnFrame(OpenReturn &m, const ReturnSaveSide &side, const cor
     ReturnChecked ck;
     if (core::answerChecks([&](core::Checks &c) { checkReturn(m, side, c, ck); }, answers))
         return ReturnSaved::Stopped;
+    bool termAdded = false;
     for (const char *table : side.lockedTables) {
         db::Table t(folder, L1(table));
         t.open(db::OpenMode::ReadOnly);
@@ -162,10 +174,19 @@ ReturnSaved SaveReturnFrame(OpenReturn &m, const ReturnSaveSide &side, const cor
             m.numberText = QString::number(m.number);
             return ReturnSaved::Stopped;
         }
+        const std::optional<core::ReturnTerm> term = core::ReturnTermForSave(folder);
+        if (!term) {
+            save.rollback();
+            answers.show(core::Ask::refusal(0, QString::fromUtf8(kNoReturnTerm)));
+            return ReturnSaved::Stopped;
+        }
+        termAdded = term->added;
+        m.returnTerm = term->code;
         side.write(save, ck);
         save.commit(beforeCommit);
     }
     noteWritten(side);
+    if (termAdded) core::noteTableWritten(L1(ddf::Mter::table_));
     side.saved(ck);
     m.isNew = false;
     m.storedConfirmed = m.confirmed = ck.confirm;
@@ -230,6 +251,8 @@ void WriteReturnHeader(db::Table &h, const OpenReturn &m, int partner, const QSt
     h.field(Tipas).setAsString(QStringLiteral("G"));
     h.field(BuhPoz).setAsBoolean(post);
 }
+
+QString ReturnGoodsText(int goods) { return QStringLiteral("Prekė: ") + QString::number(goods); }
 
 std::optional<int> ConfirmedReturnField(const QString &folder, const char *table, int number, const char *field) {
     db::Table h(folder, L1(table));

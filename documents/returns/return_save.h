@@ -100,6 +100,9 @@ bool DeleteReturnFrame(OpenReturn &m, const ReturnSaveSide &side, const core::An
 void WriteReturnHeader(db::Table &h, const OpenReturn &m, int partner, const QString &partnerName, double packaging,
                        bool confirm, bool post);
 
+// The goods a return's message or question names: "Prekė: 101".
+QString ReturnGoodsText(int goods);
+
 // An integer field of a stored confirmed return's header (TPoz "T", Tipas
 // "G"); none when there is no such return.
 std::optional<int> ConfirmedReturnField(const QString &folder, const char *table, int number, const char *field);

@@ -69,6 +69,7 @@ QLineEdit *PrepaymentForm::addDepartment(const char *name, const QString &captio
     auto edit = std::make_shared<QLineEdit *>(nullptr);
     *edit = addEdit(name, caption, [this, edit] { return leave(document_.LeaveDepartment(core::editNumber(*edit))); },
                     16);
+    departmentEdit_ = *edit;
     return *edit;
 }
 
@@ -210,6 +211,12 @@ void PrepaymentForm::recordOk() {
     if (!leaveFocusedEdit()) return;
     document_.Uzrasyti(document_.answers);
     showModel();
+    // A code the save found unknown: its field.
+    const QString &refused = document_.refusedCode.field;
+    QLineEdit *at = refused == QLatin1String("TpKodas") ? Edit3
+                    : refused == QLatin1String("PKodas") ? departmentEdit_
+                                                          : nullptr;
+    if (at) at->setFocus();
 }
 
 bool PrepaymentForm::startNew(bool asCopy) {

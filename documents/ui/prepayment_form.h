@@ -69,6 +69,7 @@ protected:
 private:
     bool setCell(int row, const QString &field, const QString &text);
     PrepaymentDocument &document_;
+    QLineEdit *departmentEdit_ = nullptr;
     core::RowsGridModel *lines_ = nullptr;
     QList<PrepaymentRow> shown_;
     bool discard_ = false;

@@ -42,6 +42,7 @@ void ReturnForm::addHead(QLineEdit *&partnerEdit, QLabel *&partnerLabel, const c
                           [this, &partnerEdit, leavePartner] { return leave(leavePartner(core::editNumber(partnerEdit))); },
                           partnerPick);
     partnerLabel = addLabel(labelName);
+    partnerEdit_ = &partnerEdit;
     EditFakt = addEdit("EditFakt", rfU("Faktūros Nr."), [this] {
         document_.LeaveInvoice(EditFakt->text());
         return leave(true);
@@ -190,6 +191,12 @@ void ReturnForm::recordOk() {
     if (!leaveFocusedEdit()) return;
     document_.SaveReturn(document_.answers);
     showModel();
+    // A code the save found unknown: its field.
+    const QString &refused = document_.refusedCode.field;
+    QLineEdit *at = refused == QLatin1String("PKodas") ? EditPad
+                    : refused == QLatin1String("TpKodas") && partnerEdit_ ? *partnerEdit_
+                                                                        : nullptr;
+    if (at) at->setFocus();
 }
 
 void ReturnForm::recordNew() {

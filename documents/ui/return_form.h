@@ -71,6 +71,7 @@ protected:
 
 private:
     OpenReturn &document_;
+    QLineEdit **partnerEdit_ = nullptr;
     core::RowsGridModel *accountsModel_ = nullptr;
     QList<QVariantList> shownLines_, shownAccounts_;
     bool discard_ = false;

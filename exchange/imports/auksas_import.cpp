@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/company_settings.h"
 #include "core/dates.h"
+#include "core/error_messages.h"
 #include "core/ledger/ledger_posting.h"
 #include "core/table_changes.h"
 #include "core/text_helpers.h"
@@ -268,7 +269,7 @@ AuksasRun AuksasImport::SpeedButton3Click(const QString &pdbPath, const QString 
                     << nm(ddf::Buh1::table_) << nm(ddf::buh2::table_);
             out.report.imported(lineNos.at(i), QStringLiteral("Pardavimo faktūra %1 importuota: %2").arg(doc).arg(number));
         } catch (const std::exception &e) {
-            out.report.refused(lineNos.at(i), doc + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+            out.report.refused(lineNos.at(i), doc + QStringLiteral(": ") + core::exceptionOwnText(e));
         }
     }
     pard1_->replace(headers);
@@ -509,7 +510,7 @@ AuksasRun AuksasImport::ImportuotiButtonClick(const QString &pdbPath, const QStr
                     << nm(ddf::Buh1::table_) << nm(ddf::buh2::table_);
             out.report.imported(firstLine, QStringLiteral("Įplauka %1 importuota: %2").arg(pnum).arg(number));
         } catch (const std::exception &e) {
-            out.report.refused(firstLine, pnum + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+            out.report.refused(firstLine, pnum + QStringLiteral(": ") + core::exceptionOwnText(e));
         }
     }
     for (const QString &t : std::as_const(touched)) core::noteTableWritten(t);

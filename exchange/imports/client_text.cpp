@@ -1,5 +1,6 @@
 #include "exchange/imports/client_text.h"
 
+#include "core/error_messages.h"
 #include "core/table_changes.h"
 #include "ddf/names.h"
 #include "exchange/imports/text_records.h"
@@ -69,7 +70,7 @@ ClientImportResult ImportClientsText(const QString &dataFolder, const QString &p
     } catch (const std::exception &e) {
         out.added = 0;
         out.report = ImportReport();
-        out.report.refused(0, QString::fromUtf8(e.what()));
+        out.report.refused(0, core::exceptionOwnText(e));
         return out;
     }
     out.nextCode = out.added ? next : -1;

@@ -1,5 +1,6 @@
 #include "exchange/imports/dvt_records.h"
 
+#include "core/error_messages.h"
 #include "core/table_changes.h"
 #include "core/text_helpers.h"
 #include "ddf/names.h"
@@ -186,7 +187,7 @@ DvtImportResult ImportDvtClientsAndRecords(const QString &dataFolder, const QStr
         out.written = true;
     } catch (const std::exception &e) {
         out.report = ImportReport();
-        out.report.refused(0, QString::fromUtf8(e.what()));
+        out.report.refused(0, core::exceptionOwnText(e));
         return out;
     }
     if (out.clientsAdded) core::noteTableWritten(dvt::n(F::table_));

@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/company_settings.h"
 #include "core/dates.h"
+#include "core/error_messages.h"
 #include "core/ledger/ledger_posting.h"
 #include "core/ledger/posting_batch.h"
 #include "core/rounding.h"
@@ -717,7 +718,7 @@ LotusForming LotusImport::IplaukuFormavBtnClick(const QString &pdbPath, core::Wo
         save.commit(beforeCommit);
     } catch (const std::exception &e) {
         if (progress && progress->cancelRequested()) out.cancelled = true;
-        else out.error = QString::fromUtf8(e.what());
+        else out.error = core::exceptionOwnText(e);
         return out;
     }
     // Committed: only now the formed headers are marked done.

@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/company_settings.h"
 #include "core/dates.h"
+#include "core/error_messages.h"
 #include "core/ledger/ledger_posting.h"
 #include "core/rounding.h"
 #include "core/table_changes.h"
@@ -248,7 +249,7 @@ void formEach(Forming &out, const QString &pdbPath, core::WorkProgress *progress
             ++out.formed;
             out.report.imported(it->line, QStringLiteral("Pardavimo faktūra %1 importuota: %2").arg(it->doc).arg(number));
         } catch (const std::exception &e) {
-            out.report.refused(it->line, it->doc + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+            out.report.refused(it->line, it->doc + QStringLiteral(": ") + core::exceptionOwnText(e));
         }
     }
 }

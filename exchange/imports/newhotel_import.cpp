@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/company_settings.h"
 #include "core/dates.h"
+#include "core/error_messages.h"
 #include "core/ledger/ledger_posting.h"
 #include "core/ledger/posting_batch.h"
 #include "core/table_changes.h"
@@ -514,7 +515,7 @@ NewHotelRun NewHotelImport::SpeedButton3Click(const QString &pdbPath, const QStr
             }
         } catch (const std::exception &e) {
             rolledBack();
-            report.refused(0, QStringLiteral("Pajamų faktūra ") + ref + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+            report.refused(0, QStringLiteral("Pajamų faktūra ") + ref + QStringLiteral(": ") + core::exceptionOwnText(e));
         }
         income_->replace(income);
     }
@@ -580,7 +581,7 @@ NewHotelRun NewHotelImport::SpeedButton3Click(const QString &pdbPath, const QStr
                 r[rSuma] = documents::round2(r[rSuma].toDouble() + amount);
             }
         } catch (const std::exception &e) {
-            report.refused(0, QStringLiteral("Įplaukos ") + ref + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+            report.refused(0, QStringLiteral("Įplaukos ") + ref + QStringLiteral(": ") + core::exceptionOwnText(e));
             receipts.clear();
             byMethod.clear();
         }
@@ -675,7 +676,7 @@ NewHotelRun NewHotelImport::SpeedButton3Click(const QString &pdbPath, const QStr
                 touched << nm(ddf::ipl1::table_) << nm(ddf::ipl2::table_) << nm(ddf::ipl3::table_);
             } catch (const std::exception &e) {
                 report.refused(0, QStringLiteral("Įplauka ") + ref + QStringLiteral(" (") + QString::number(method) +
-                                      QStringLiteral("): ") + QString::fromUtf8(e.what()));
+                                      QStringLiteral("): ") + core::exceptionOwnText(e));
             }
         }
     }
@@ -757,7 +758,7 @@ NewHotelRun NewHotelImport::SpeedButton3Click(const QString &pdbPath, const QStr
                 invoices << r;
             }
         } catch (const std::exception &e) {
-            report.refused(0, QStringLiteral("Sąskaitos ") + ref + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+            report.refused(0, QStringLiteral("Sąskaitos ") + ref + QStringLiteral(": ") + core::exceptionOwnText(e));
         }
         counter = provisional;
     }
@@ -809,7 +810,7 @@ NewHotelRun NewHotelImport::SpeedButton3Click(const QString &pdbPath, const QStr
                 lines << Staged{r, f.at(3), f.at(2)};
             }
         } catch (const std::exception &e) {
-            report.refused(0, QStringLiteral("Sąskaitų eilutės ") + ref + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+            report.refused(0, QStringLiteral("Sąskaitų eilutės ") + ref + QStringLiteral(": ") + core::exceptionOwnText(e));
         }
         // The invoices in the order of their document numbers.
         QList<int> order;
@@ -898,7 +899,7 @@ NewHotelRun NewHotelImport::SpeedButton3Click(const QString &pdbPath, const QStr
                     done(f);
                 } catch (const std::exception &e) {
                     rolledBack();
-                    report.refused(0, doc + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+                    report.refused(0, doc + QStringLiteral(": ") + core::exceptionOwnText(e));
                 }
             }
         };

@@ -1,6 +1,7 @@
 #include "exchange/imports/rkeeper_goods.h"
 
 #include "core/company_settings.h"
+#include "core/error_messages.h"
 #include "core/rounding.h"
 #include "core/table_changes.h"
 #include "core/text_helpers.h"
@@ -92,7 +93,7 @@ RKeeperGoodsResult ImportRKeeperGoods(const QString &dataFolder, const QString &
         tx.commit();
     } catch (const std::exception &e) {
         out = RKeeperGoodsResult();
-        out.error = QString::fromUtf8(e.what());
+        out.error = core::exceptionOwnText(e);
         return out;
     }
     if (out.goodsAdded) core::noteTableWritten(nm(ddf::prekes::table_));

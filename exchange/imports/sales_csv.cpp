@@ -1,5 +1,6 @@
 #include "exchange/imports/sales_csv.h"
 
+#include "core/error_messages.h"
 #include "core/text_helpers.h"
 
 #include "core/clock.h"
@@ -240,7 +241,7 @@ SalesCsvResult ImportSalesCsv(const QString &dataFolder, const QString &pdbPath,
     } catch (const std::exception &e) {
         for (SalesCsvInvoice &inv : out.invoices) inv.number = 0;
         out.report = ImportReport();
-        out.report.refused(0, QString::fromUtf8(e.what()));
+        out.report.refused(0, core::exceptionOwnText(e));
         return out;
     }
     for (const char *t : {ddf::pard1::table_, ddf::pard2::table_, ddf::PARDSASK::table_, ddf::param::table_, ddf::Pirktiek::table_})

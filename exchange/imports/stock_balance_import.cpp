@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/company_settings.h"
 #include "core/dates.h"
+#include "core/error_messages.h"
 #include "core/rounding.h"
 #include "core/table_changes.h"
 #include "core/text_helpers.h"
@@ -233,7 +234,7 @@ StockBalanceResult ImportStockBalances(const QString &dataFolder, const QString 
         if (o.beforeCommit) o.beforeCommit();
         tx.commit();
     } catch (const std::exception &e) {
-        out.stop = QString::fromUtf8(e.what());
+        out.stop = core::exceptionOwnText(e);
         out.invoices.clear();
         out.lines = 0;
         return out;

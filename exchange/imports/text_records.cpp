@@ -6,8 +6,6 @@
 #include "platform/input/outside_file.h"
 #include "platform/text/cp1257.h"
 
-#include <QFile>
-#include <QFileInfo>
 
 #include <stdexcept>
 
@@ -18,22 +16,17 @@ qint64 maxImportFileBytes() { return input::kMaxOutsideFileBytes; }
 TextFile readImportText(const QString &path, qint64 maxBytes, ImportTextEncoding encoding) {
     TextFile out;
     if (maxBytes < 0) maxBytes = maxImportFileBytes();
-    const QFileInfo fi(path);
-    if (path.isEmpty() || !fi.exists() || !fi.isFile()) {
+    const input::OutsideFile file = input::ReadOutsideFile(path, maxBytes);
+    if (file.refusal == input::Refusal::Missing || file.refusal == input::Refusal::NotAFile) {
         out.errorCode = 22;
-        out.error = QStringLiteral("Nerastas failas: %1").arg(path);
+        out.error = file.message;
         return out;
     }
-    if (const QString big = input::SizeRefusal(path, maxBytes); !big.isEmpty()) {
-        out.error = big;
+    if (!file.ok()) {
+        out.error = file.messageOr(QStringLiteral("Nepavyko atidaryti failo: %1").arg(path));
         return out;
     }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        out.error = QStringLiteral("Nepavyko atidaryti failo: %1").arg(path);
-        return out;
-    }
-    const QByteArray bytes = f.readAll();
+    const QByteArray &bytes = file.bytes;
     // A text file holds no NUL byte; a binary file is not read as lines.
     if (bytes.contains('\0')) {
         out.error = QStringLiteral("Failas nėra tekstinis: %1").arg(path);

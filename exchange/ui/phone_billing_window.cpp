@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "core/dates.h"
 #include "core/dictionary/grid_edit_model.h"
+#include "core/error_messages.h"
 #include "core/messages.h"
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
@@ -157,7 +158,7 @@ void TfTelefonImp::OpenCodeTable() {
         OpenPhoneCodeTable(folder, {dataFolder_, core::session().workFolder, core::programFolder()});
     } catch (const std::exception &e) {
         noFolder_->show();
-        core::ShowErrorByCode(0, QString::fromUtf8(e.what()));
+        core::ShowErrorByCode(0, core::exceptionOwnText(e));
         return;
     }
     noFolder_->hide();

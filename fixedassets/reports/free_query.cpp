@@ -47,12 +47,16 @@ public:
         if (how_.progress)
             q->setProgress([this] { return !scope_.stepAndCancelled(done_ += 256); });
         how_.end = q->run(sql, whole);
+        how_.ranMs = q->stoppedAfterMs();
         return q;
     }
     FreeQueryRun &how() { return how_; }
     // How a streamed statement ended, read once its rows are read: a stop
     // while they stream shows in the query's end only.
-    db::TypedQueryEnd ended(const db::TypedQuery &q) { return how_.end = q.end(); }
+    db::TypedQueryEnd ended(const db::TypedQuery &q) {
+        how_.ranMs = q.stoppedAfterMs();
+        return how_.end = q.end();
+    }
 
 private:
     static QString Caption() { return QStringLiteral("Vykdoma užklausa..."); }
@@ -95,9 +99,13 @@ QString FreeQueryStoppedText(const FreeQueryRun &run) {
         return QString();
     case db::TypedQueryEnd::Cancelled:
         return QStringLiteral("Užklausos vykdymas nutrauktas.");
-    case db::TypedQueryEnd::TimeLimit:
-        return QStringLiteral("Užklausa vykdoma per ilgai: ji nutraukta po %1 s.")
-            .arg(QString::number(double(run.limits.timeMs) / 1000.0));
+    case db::TypedQueryEnd::TimeLimit: {
+        // In tenths of a second, as it ran (never less than the limit).
+        const qint64 tenths = (std::max(run.ranMs, run.limits.timeMs) + 50) / 100;
+        QString seconds = QString::number(tenths / 10);
+        if (tenths % 10) seconds += u',' + QString::number(tenths % 10);
+        return QStringLiteral("Užklausa vykdoma per ilgai: ji nutraukta po %1 s.").arg(seconds);
+    }
     case db::TypedQueryEnd::StorageLimit:
         return QStringLiteral("Užklausai reikia per daug vietos laikiniems duomenims: ji nutraukta "
                               "pasiekus %1 MB.")
@@ -245,22 +253,14 @@ QString FreeQueryTooLongText() {
 }
 
 bool ReadFreeQuerySql(const QString &path, QString *text, QString *error) {
-    // A statement file that large is never real: refused before it is read.
-    if (input::ExceedsBound(path)) {
-        *error = input::TooLargeText();
+    // A statement file that large is never real: refused, as is a pipe or a
+    // device, before anything could wait on it or fill the memory.
+    const input::OutsideFile file = input::ReadOutsideFile(path);
+    if (!file.ok()) {
+        *error = input::RefusalReason(file.refusal);
         return false;
     }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        *error = f.errorString();
-        return false;
-    }
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        *error = f.errorString();
-        return false;
-    }
-    QStringList lines = text::decodeUtf8OrCp1257(bytes).split(u'\n');
+    QStringList lines = text::decodeUtf8OrCp1257(file.bytes).split(u'\n');
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     for (QString &l : lines) {
         if (l.endsWith(u'\r')) l.chop(1);

@@ -39,8 +39,11 @@ struct FreeQueryRun {
     db::TypedQueryLimits limits;
     core::WorkProgress *progress = nullptr;
     db::TypedQueryEnd end = db::TypedQueryEnd::Done;
+    // How long a stopped statement ran before it stopped.
+    qint64 ranMs = 0;
 };
-// Shown when a statement stopped before its end; empty when it ended.
+// Shown when a statement stopped before its end; empty when it ended. A
+// statement past its time limit tells how long it ran.
 QString FreeQueryStoppedText(const FreeQueryRun &run);
 
 // The window and its record writes are for the supervisor or a user with

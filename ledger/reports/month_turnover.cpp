@@ -10,10 +10,13 @@
 #include "platform/db/transaction.h"
 
 #include <QHash>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -27,7 +30,7 @@ constexpr double kMonthPairEpsilon = 0.001;
 constexpr double kMonthShownEpsilon = 0.009;
 // Pair sums held in memory at most; a larger set is added into the indexed
 // pair table in batches of this size.
-constexpr size_t kMonthPairFlushSize = 500000;
+constexpr size_t kMonthPairsInMemory = 500000;
 
 QString monthTextAccount(const QString &text) { return text.trimmed().left(10); }
 
@@ -258,28 +261,34 @@ public:
         return id;
     }
 
+    // The readers of a line's columns go into the walk's loop itself
+    // (always_inline): for a million lines a call per column cost more than
+    // the look-up it made.
+
     // A line's account as stored: its trimmed text, looked up by the stored
     // bytes (a chart has few accounts).
-    int storedAccount(const RowValues &row, int column) {
+    [[gnu::always_inline]] int storedAccount(const RowValues &row, int column) {
         const QByteArrayView b = row.utf8(column);
         if (b.isNull())
             return row.null(column) ? 0 : account(row.value(column).toString().trimmed());
-        return cached(rawAccounts_, memos_[0], view(b), [&] { return account(QString::fromUtf8(b).trimmed()); });
+        return rawAccounts_.get(view(b), [&] { return account(QString::fromUtf8(b).trimmed()); });
     }
 
     // The correspondent a line's text names: its first ten letters after
     // trimming; 0 for a blank text.
-    int textAccount(const RowValues &row, int column) {
+    [[gnu::always_inline]] int textAccount(const RowValues &row, int column) {
         const QByteArrayView b = row.utf8(column);
         if (b.isNull())
             return row.null(column) ? 0 : namedAccount(monthTextAccount(row.value(column).toString()));
+        // A short text (an account code as written) by its bytes as stored.
+        if (b.size() < kShortText)
+            return rawTexts_.get(view(b), [&] { return namedAccount(monthTextAccount(QString::fromUtf8(b))); });
         const QByteArrayView ascii = asciiTextAccount(b);
         if (ascii.data() == nullptr)  // beyond ASCII where it counts
             return namedAccount(monthTextAccount(QString::fromUtf8(b)));
         if (ascii.isEmpty())
             return 0;
-        return cached(rawTextAccounts_, memos_[1], view(ascii),
-                      [&] { return namedAccount(QString::fromLatin1(ascii)); });
+        return rawTextAccounts_.get(view(ascii), [&] { return namedAccount(QString::fromLatin1(ascii)); });
     }
 
     // A line's date: the number of its month and whether it is on or
@@ -288,19 +297,19 @@ public:
         int month = 0;
         bool inPeriod = true;
     };
-    LineDate date(const RowValues &row, int column, const QString &lastDate) {
+    [[gnu::always_inline]] LineDate date(const RowValues &row, int column, const QString &lastDate) {
         const QByteArrayView b = row.utf8(column);
         if (b.isNull())
             return dateOf(row.null(column) ? QString() : row.value(column).toString(), lastDate);
-        return cached(rawDates_, dateMemo_, view(b), [&] { return dateOf(QString::fromUtf8(b), lastDate); });
+        return rawDates_.get(view(b), [&] { return dateOf(QString::fromUtf8(b), lastDate); });
     }
 
     // A project (which 0) or object (1) code kept as text.
-    int code(const RowValues &row, int column, int which) {
+    [[gnu::always_inline]] int code(const RowValues &row, int column, int which) {
         const QByteArrayView b = row.utf8(column);
         if (b.isNull())
-            return row.null(column) ? 0 : monthIntOf(row.value(column));
-        return cached(rawCodes_, memos_[2 + which], view(b), [&] { return monthIntOf(QString::fromUtf8(b)); });
+            return row.null(column) ? 0 : otherCode(row, column);
+        return rawCodes_[which].get(view(b), [&] { return monthIntOf(QString::fromUtf8(b)); });
     }
 
     bool inRange(int account) const { return inRange_[size_t(account)] != 0; }
@@ -349,45 +358,133 @@ private:
         return keepOthers_ || range_.contains(text) ? account(text) : kOther;
     }
 
-    // The last value read of a column, which the next line often repeats.
-    template <class V>
-    struct Memo {
-        std::string bytes;
-        V value{};
-        bool set = false;
-    };
-    // Stored texts as they came, looked up without a copy; a table stops
-    // growing at kCachedTexts (texts of every line could all differ).
+    // Stored texts as they came, each value made once and looked up
+    // without a copy: the text read last first (the next line often
+    // repeats it), then a text of up to 15 bytes (account codes, dates and
+    // codes all are) by its bytes packed into two words, hashed and compared
+    // as integers in one open table, its first place looked at in line; a
+    // longer one by its bytes. A table stops growing at kCachedTexts (texts
+    // of every line could all differ).
     static constexpr size_t kCachedTexts = 100000;
-    struct BytesHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view b) const {
-            quint64 h = 0xcbf29ce484222325ull;
-            for (char c : b)
-                h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
-            return size_t(h);
-        }
-    };
+    static constexpr qsizetype kShortText = 16;  // bytes a TextCache packs
     template <class V>
-    using BytesMap = std::unordered_map<std::string, V, BytesHash, std::equal_to<>>;
-    template <class V, class Make>
-    static V cached(BytesMap<V> &map, Memo<V> &memo, std::string_view key, Make make) {
-        if (memo.set && memo.bytes == key)
-            return memo.value;
-        V v;
-        const auto it = map.find(key);
-        if (it != map.end()) {
-            v = it->second;
-        } else {
-            v = make();
-            if (map.size() < kCachedTexts)
-                map.emplace(key, v);
+    class TextCache {
+    public:
+        TextCache() : slots_(256) {}
+        template <class Make>
+        [[gnu::always_inline]] V get(std::string_view key, Make make) {
+            if (key.size() >= size_t(kShortText))
+                return getLong(key, make);
+            const Packed p = pack(key);
+            if (p == last_)
+                return lastValue_;
+            last_ = p;
+            const size_t i = p.hash() & (slots_.size() - 1);
+            if (slots_[i].key == p)
+                return lastValue_ = slots_[i].value;
+            return lastValue_ = find(p, i, make);
         }
-        memo.bytes.assign(key);
-        memo.value = v;
-        memo.set = true;
-        return v;
-    }
+
+    private:
+        struct Packed;
+        template <class Make>
+        [[gnu::noinline]] V find(const Packed &p, size_t i, Make make) {
+            for (; slots_[i].key.hi != 0; i = (i + 1) & (slots_.size() - 1))
+                if (slots_[i].key == p)
+                    return slots_[i].value;
+            const V v = make();
+            if (count_ < kCachedTexts) {
+                slots_[i] = {p, v};
+                if (++count_ * 2 > slots_.size())
+                    grow();
+            }
+            return v;
+        }
+        // The bytes, then their count + 1 in the highest byte: never zero.
+        struct Packed {
+            quint64 lo = 0, hi = 0;
+            bool operator==(const Packed &) const = default;
+            size_t hash() const {
+                quint64 h = (lo ^ (hi * 0x9E3779B97F4A7C15ull)) * 0xff51afd7ed558ccdull;
+                return size_t(h ^ (h >> 32));
+            }
+        };
+        struct Slot {
+            Packed key;
+            V value{};
+        };
+        // Up to 8 bytes as a number, the first the lowest (overlapping
+        // reads: no copy through memory, which the processor would have to
+        // wait for).
+        [[gnu::always_inline]] static quint64 word(const char *b, size_t n) {
+            if (n >= 4)
+                return quint64(qFromLittleEndian<quint32>(b)) |
+                       quint64(qFromLittleEndian<quint32>(b + n - 4)) << ((n - 4) * 8);
+            if (n == 0)
+                return 0;
+            const auto at = [b](size_t i) { return quint64(static_cast<unsigned char>(b[i])) << (i * 8); };
+            return at(0) | at(n / 2) | at(n - 1);
+        }
+        [[gnu::always_inline]] static Packed pack(std::string_view key) {
+            const size_t n = key.size();
+            Packed p;
+            if (n <= 8) {
+                p.lo = word(key.data(), n);
+            } else {
+                p.lo = qFromLittleEndian<quint64>(key.data());
+                p.hi = word(key.data() + 8, n - 8);
+            }
+            p.hi |= quint64(n + 1) << 56;
+            return p;
+        }
+        void grow() {
+            std::vector<Slot> old(slots_.size() * 2);
+            old.swap(slots_);
+            for (const Slot &s : old) {
+                if (s.key.hi == 0)
+                    continue;
+                size_t i = s.key.hash() & (slots_.size() - 1);
+                while (slots_[i].key.hi != 0)
+                    i = (i + 1) & (slots_.size() - 1);
+                slots_[i] = s;
+            }
+        }
+        template <class Make>
+        V getLong(std::string_view key, Make make) {
+            if (longSet_ && longLast_ == key)
+                return longLastValue_;
+            V v;
+            const auto it = long_.find(key);
+            if (it != long_.end()) {
+                v = it->second;
+            } else {
+                v = make();
+                if (long_.size() < kCachedTexts)
+                    long_.emplace(key, v);
+            }
+            longLast_.assign(key);
+            longLastValue_ = v;
+            longSet_ = true;
+            return v;
+        }
+        struct BytesHash {
+            using is_transparent = void;
+            size_t operator()(std::string_view b) const {
+                quint64 h = 0xcbf29ce484222325ull;
+                for (char c : b)
+                    h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+                return size_t(h);
+            }
+        };
+        std::vector<Slot> slots_;
+        size_t count_ = 0;
+        Packed last_;
+        V lastValue_{};
+        std::unordered_map<std::string, V, BytesHash, std::equal_to<>> long_;
+        std::string longLast_;
+        V longLastValue_{};
+        bool longSet_ = false;
+    };
 
     static std::string_view view(QByteArrayView b) { return std::string_view(b.data(), size_t(b.size())); }
     static int monthIntOf(const QString &text) {
@@ -395,7 +492,9 @@ private:
         const int n = text.trimmed().toInt(&ok);
         return ok ? n : 0;
     }
-    static int monthIntOf(const QVariant &v) { return monthIntOf(v.toString()); }
+    [[gnu::noinline]] static int otherCode(const RowValues &row, int column) {
+        return monthIntOf(row.value(column).toString());
+    }
     LineDate dateOf(const QString &date, const QString &lastDate) { return {month(date.left(7)), date <= lastDate}; }
     static std::vector<int> ranks(const std::vector<QString> &texts) {
         std::vector<int> byText(texts.size()), rank(texts.size());
@@ -422,10 +521,8 @@ private:
     std::vector<QString> accounts_, months_;
     std::vector<char> inRange_;
     std::unordered_map<QString, int, ShortTextHash> accountIds_, monthIds_;
-    BytesMap<int> rawAccounts_, rawTextAccounts_, rawCodes_;
-    BytesMap<LineDate> rawDates_;
-    Memo<int> memos_[4];  // account, text, project, object
-    Memo<LineDate> dateMemo_;
+    TextCache<int> rawAccounts_, rawTexts_, rawTextAccounts_, rawCodes_[2];  // project, object
+    TextCache<LineDate> rawDates_;
 };
 
 // An entry line of the walk, its texts by number.
@@ -437,6 +534,7 @@ struct WalkLine {
     int month = 0;
     bool inPeriod = true;
     qint64 rid = 0;
+    size_t dims = 0;  // the number of its month, department, project and object (MonthPairGrid)
 };
 int accountOf(const WalkLine &l) { return l.account; }
 bool hasText(const WalkLine &l) { return l.textAccount != 0; }
@@ -518,69 +616,270 @@ private:
     size_t count_ = 0;
 };
 
-// Sums the pairs and writes them into the pair table once, in key order.
-// Each key's sum takes its records in the order they come. A very large set
-// of keys is added into the table in batches instead, so memory stays
-// bounded for any number of accounts.
+// The pair sums without the correspondents, by account and by the set of
+// the line's month, department, project and object (a book has few such
+// sets), in one array of sums: a year's records come in millions and hit
+// some ten thousand sums at random, and the array stays in the processor's
+// cache where a table of keys beside the sums did not. An array that would
+// pass kCells is not made (at() answers null).
+class MonthPairGrid {
+public:
+    static constexpr size_t kCells = size_t(1) << 19;
+    size_t size() const { return count_; }
+    // The number of the line's month, department, project and object
+    // (the line before's first: a line mostly has its operation's).
+    [[gnu::always_inline]] size_t dimsOf(const WalkLine &l) {
+        const Dims d{l.month, l.department, l.project, l.object};
+        if (d == last_)
+            return lastRow_;
+        last_ = d;
+        return lastRow_ = numberOf(d);
+    }
+    // Asks the processor for the sums of the account and the line's
+    // dimensions, which a record of the line adds to later: the array is
+    // reached at random, and its cache lines come meanwhile.
+    void prefetch(int account, const WalkLine &l) {
+        if (size_t(account) < stride_ && l.dims < rows_)
+            __builtin_prefetch(&cells_[l.dims * stride_ + size_t(account)], 1);
+    }
+    // The sums of the account and the line's dimensions (dimsOf).
+    [[gnu::always_inline]] MonthSums *at(int account, const WalkLine &l) {
+        const size_t row = l.dims;
+        if (size_t(account) >= stride_ || row >= rows_) {
+            if (!grow(size_t(account), row))
+                return nullptr;
+        }
+        const size_t i = row * stride_ + size_t(account);
+        if (!used_[i]) {
+            used_[i] = 1;
+            ++count_;
+        }
+        return &cells_[i];
+    }
+    // The keys and their sums, and the array emptied.
+    std::vector<std::pair<MonthPairKey, MonthSums>> take() {
+        std::vector<std::pair<MonthPairKey, MonthSums>> out;
+        out.reserve(count_);
+        for (size_t i = 0; i < cells_.size(); ++i) {
+            if (!used_[i])
+                continue;
+            const Dims &d = dims_[i / stride_];
+            out.push_back({{int(i % stride_), 0, d.month, d.department, d.project, d.object}, cells_[i]});
+        }
+        std::fill(cells_.begin(), cells_.end(), MonthSums());
+        std::fill(used_.begin(), used_.end(), char(0));
+        count_ = 0;
+        return out;
+    }
+
+private:
+    struct Dims {
+        int month = -1, department = 0, project = 0, object = 0;
+        bool operator==(const Dims &) const = default;
+        size_t hash() const {
+            const auto mix = [](quint64 h) {
+                h = (h ^ (h >> 33)) * 0xff51afd7ed558ccdull;
+                h = (h ^ (h >> 33)) * 0xc4ceb9fe1a85ec53ull;
+                return h ^ (h >> 33);
+            };
+            return size_t(mix(((quint64(quint32(month)) << 32) | quint32(department)) ^
+                              mix((quint64(quint32(project)) << 32) | quint32(object))));
+        }
+    };
+    // The number of a set of dimensions, a new one numbered next.
+    [[gnu::noinline]] size_t numberOf(const Dims &d) {
+        size_t i = d.hash() & (rowOfDims_.size() - 1);
+        for (; rowOfDims_[i] != 0; i = (i + 1) & (rowOfDims_.size() - 1))
+            if (dims_[rowOfDims_[i] - 1] == d)
+                return rowOfDims_[i] - 1;
+        dims_.push_back(d);
+        rowOfDims_[i] = dims_.size();
+        if (dims_.size() * 2 > rowOfDims_.size()) {
+            std::vector<size_t> rows(rowOfDims_.size() * 2);
+            for (size_t row = 0; row < dims_.size(); ++row) {
+                size_t k = dims_[row].hash() & (rows.size() - 1);
+                while (rows[k] != 0)
+                    k = (k + 1) & (rows.size() - 1);
+                rows[k] = row + 1;
+            }
+            rowOfDims_.swap(rows);
+        }
+        return dims_.size() - 1;
+    }
+    bool grow(size_t account, size_t row) {
+        size_t stride = stride_, rows = rows_;
+        while (account >= stride)
+            stride *= 2;
+        while (row >= rows)
+            rows *= 2;
+        if (stride * rows > kCells)
+            return false;
+        std::vector<MonthSums> cells(stride * rows);
+        std::vector<char> used(stride * rows);
+        for (size_t i = 0; i < cells_.size(); ++i) {
+            cells[(i / stride_) * stride + i % stride_] = cells_[i];
+            used[(i / stride_) * stride + i % stride_] = used_[i];
+        }
+        cells_.swap(cells);
+        used_.swap(used);
+        stride_ = stride;
+        rows_ = rows;
+        return true;
+    }
+    size_t stride_ = 64, rows_ = 16;  // accounts a row, rows
+    std::vector<MonthSums> cells_ = std::vector<MonthSums>(64 * 16);
+    std::vector<char> used_ = std::vector<char>(64 * 16);
+    size_t count_ = 0;
+    std::vector<Dims> dims_;  // by number
+    std::vector<size_t> rowOfDims_ = std::vector<size_t>(64);  // an open table of numbers + 1, 0 empty
+    Dims last_;
+    size_t lastRow_ = 0;
+};
+
+// Sums the pairs: without the correspondents in a MonthPairGrid while it
+// holds them, else in MonthPairSums. Each key's sum takes its records in the
+// order they come. The sums are handed over in key order once the walk
+// ends; a very large set of keys is added into the pair table in batches
+// instead, so memory stays bounded for any number of accounts.
 class MonthPairWriter {
 public:
     // Without the breakdown by correspondents the correspondent is not
     // kept: the sums per account, month and dimensions are all the rows need.
-    MonthPairWriter(const QString &work, const QString &table, bool keepCorrespondents, const MonthTexts &texts)
-        : q_(work), keepCorrespondents_(keepCorrespondents), texts_(texts) {
-        const QString t = db::Folder::sqlName(work, table);
-        sql_ = QStringLiteral(
-                   "INSERT INTO %1 (Bsask, Data, Ksask, Pkodas, Projektas, Objektas, DSuma, KSuma, Menuo) "
-                   "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9) ON CONFLICT DO UPDATE SET "
-                   "DSuma = DSuma + excluded.DSuma, KSuma = KSuma + excluded.KSuma")
-                   .arg(t);
-    }
-    void add(int account, int correspondent, bool debit, double amount, const WalkLine &from) {
-        const MonthPairKey key{account, keepCorrespondents_ ? correspondent : 0, from.month,
-                               from.department, from.project, from.object};
-        MonthSums &s = pending_[key];
+    MonthPairWriter(const QString &work, const QString &table, bool keepCorrespondents, const MonthTexts &texts,
+                    size_t inMemory)
+        : q_(work), work_(work), table_(table), keepCorrespondents_(keepCorrespondents), texts_(texts),
+          inMemory_(inMemory), onGrid_(!keepCorrespondents) {}
+    [[gnu::always_inline]] void add(int account, int correspondent, bool debit, double amount, const WalkLine &from) {
+        MonthSums *s = onGrid_ ? grid_.at(account, from) : nullptr;
+        if (s == nullptr) {
+            if (onGrid_) {  // too many sums for the array: into the hash table
+                onGrid_ = false;
+                for (const auto &[key, sums] : grid_.take())
+                    pending_[key] = sums;
+            }
+            s = &pending_[{account, keepCorrespondents_ ? correspondent : 0, from.month, from.department,
+                           from.project, from.object}];
+        }
         if (std::fabs(amount) > kMonthPairEpsilon)
-            (debit ? s.d : s.k) += amount;
-        if (pending_.size() >= kMonthPairFlushSize)
+            (debit ? s->d : s->k) += amount;
+        if ((onGrid_ ? grid_.size() : pending_.size()) >= inMemory_)
             flush();
     }
-    void flush() {
-        if (pending_.size() == 0)
+    // A line read: the number of its dimensions, and its sums of its
+    // account and of the one its text names asked for.
+    [[gnu::always_inline]] void meet(WalkLine &l) {
+        if (!onGrid_ || !l.inPeriod)
             return;
-        // In the table's key order: the index grows at its end.
+        l.dims = grid_.dimsOf(l);
+        grid_.prefetch(l.account, l);
+        if (l.textAccount != 0)
+            grid_.prefetch(l.textAccount, l);
+    }
+    // After the walk: the sums in the pair table's key order when they
+    // all stayed in memory (a report of a year of a busy company: writing
+    // them into the table to read them back cost more than the rows built
+    // of them), else none, the rest added into the table.
+    std::optional<std::vector<std::pair<MonthPairKey, MonthSums>>> finish() {
+        if (!flushed_)
+            return takeSorted();
+        flush();
+        return std::nullopt;
+    }
+
+private:
+    // The sums in the pair table's key order, taken.
+    std::vector<std::pair<MonthPairKey, MonthSums>> takeSorted() {
         const std::vector<int> accountRank = texts_.accountRanks(), monthRank = texts_.monthRanks();
-        std::vector<std::pair<MonthPairKey, MonthSums>> sorted = pending_.take();
+        std::vector<std::pair<MonthPairKey, MonthSums>> sorted = onGrid_ ? grid_.take() : pending_.take();
         auto order = [&](const MonthPairKey &k) {
             return std::tuple(accountRank[size_t(k.account)], monthRank[size_t(k.month)],
                               accountRank[size_t(k.correspondent)], k.department, k.project, k.object);
         };
         std::sort(sorted.begin(), sorted.end(),
                   [&order](const auto &a, const auto &b) { return order(a.first) < order(b.first); });
+        return sorted;
+    }
+    // Adds the sums into the pair table, in its key order: the index grows
+    // at its end.
+    void flush() {
+        if ((onGrid_ ? grid_.size() : pending_.size()) == 0)
+            return;
+        flushed_ = true;
+        const std::vector<std::pair<MonthPairKey, MonthSums>> sorted = takeSorted();
         db::Transaction tr;
-        q_.prepare(sql_);  // once: a parse per pair cost more than the insert
+        // Prepared once: a parse per pair cost more than the insert.
+        q_.prepare(QStringLiteral("INSERT INTO %1 (Bsask, Data, Ksask, Pkodas, Projektas, Objektas, DSuma, KSuma, "
+                                  "Menuo) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9) ON CONFLICT DO UPDATE SET "
+                                  "DSuma = DSuma + excluded.DSuma, KSuma = KSuma + excluded.KSuma")
+                       .arg(db::Folder::sqlName(work_, table_)));
         for (const auto &[key, s] : sorted) {
             const QString &corr = texts_.accountText(key.correspondent);
-            q_.bind(1, texts_.accountText(key.account));
+            q_.bindText(1, texts_.accountText(key.account));
             const QString &month = texts_.monthText(key.month);
-            q_.bind(2, month);
-            q_.bind(3, corr.isEmpty() ? QVariant() : QVariant(corr));
-            q_.bind(4, key.department);
-            q_.bind(5, key.project);
-            q_.bind(6, key.object);
-            q_.bind(7, s.d);
-            q_.bind(8, s.k);
-            q_.bind(9, month.mid(5, 2).toInt());
+            q_.bindText(2, month);
+            if (corr.isEmpty())
+                q_.bindNull(3);
+            else
+                q_.bindText(3, corr);
+            q_.bindInteger(4, key.department);
+            q_.bindInteger(5, key.project);
+            q_.bindInteger(6, key.object);
+            q_.bindReal(7, s.d);
+            q_.bindReal(8, s.k);
+            q_.bindInteger(9, month.mid(5, 2).toInt());
             q_.exec();
         }
         tr.commit();
     }
 
-private:
     db::Query q_;
+    QString work_, table_;
     bool keepCorrespondents_ = true;
     const MonthTexts &texts_;
-    QString sql_;
+    size_t inMemory_;  // sums held at most
+    bool flushed_ = false;  // sums were added into the table
+    bool onGrid_ = true;  // without the correspondents, while the array holds the sums
+    MonthPairGrid grid_;
     MonthPairSums pending_;
+};
+
+// A pair sum as the report rows read it: its account, month and
+// correspondent, and the line's department, the main department of that
+// (0 when none is asked for or it has none), project and object.
+struct MonthPairRow {
+    QString account, month, corr;
+    MonthSums sums;
+    int department = 0, main = 0, project = 0, object = 0;
+};
+
+// The pair sums in key order, from memory or from the pair table.
+class MonthPairRows {
+public:
+    explicit MonthPairRows(const std::vector<MonthPairRow> &rows) : rows_(&rows) {}
+    explicit MonthPairRows(db::Query &q) : q_(&q) { load(); }
+    bool atEnd() const { return q_ ? q_->eof() : i_ >= rows_->size(); }
+    const MonthPairRow &row() const { return q_ ? current_ : (*rows_)[i_]; }
+    void next() {
+        if (!q_) {
+            ++i_;
+            return;
+        }
+        q_->next();
+        load();
+    }
+
+private:
+    void load() {
+        if (q_->eof())
+            return;
+        current_ = {q_->value(0).toString().trimmed(), q_->value(1).toString(), q_->value(2).toString(),
+                    {q_->value(3).toDouble(), q_->value(4).toDouble()}, q_->value(5).toInt(), q_->value(6).toInt(),
+                    q_->value(7).toInt(), q_->value(8).toInt()};
+    }
+    const std::vector<MonthPairRow> *rows_ = nullptr;
+    size_t i_ = 0;
+    db::Query *q_ = nullptr;
+    MonthPairRow current_;
 };
 
 }  // namespace
@@ -640,28 +939,24 @@ MonthTurnoverResult MonthTurnoverReport::build(WorkProgress *progress) {
     const QString kBsask = indexedColumn(d.data, ddf::buh2::table_, ddf::buh2::Bsask);
     const QString kRdata = indexedColumn(d.data, ddf::buh2::table_, ddf::buh2::Rdata);
 
+    std::vector<MonthPairRow> pairRows;  // the pair sums in key order, unless
+    bool inTable = false;           // they went into the pair table
     // ---- 1. pairing: the operations that can make records of the range
     {
-        // The condition under which a line brings its operation into the walk.
-        const QString counts =
-            p_.walkAllOperations
-                ? QStringLiteral("l.Rdata <= :last")
-                : QStringLiteral("(l.%1 >= :lo AND l.%1 <= :hi AND l.%2 <= :last) OR (trim(l.Tekstas) >= :lo "
-                                 "AND substr(trim(l.Tekstas), 1, 10) <= :hi AND l.Rdata <= :last)")
-                      .arg(kBsask, kRdata);
         // Without a range nearly every operation is walked: one pass over the
         // lines in Dtip;Dnum order costs far less than a look-up per
         // operation. With a range the few operations are looked up.
         const bool oneWalk = p_.walkAllOperations || !d.accounts.set;
         const QString columns = QStringLiteral("l.Dtip, l.Dnum, l.Sapoz, l.Bsask, l.Tekstas, l.Suma, l.Pkodas, "
-                                               "l.Projekt, l.Objekt, l.Rdata, l._rid, ");
+                                               "l.Projekt, l.Objekt, l.Rdata, l._rid");
         db::Query q(d.data);
         if (oneWalk) {
-            // CASE, not ifnull(): SQLite stops at the first side of the
-            // condition that holds (the text's side costs a trim per line).
-            q.prepare(QStringLiteral("SELECT %1CASE WHEN %2 THEN 1 ELSE 0 END FROM %3 l "
-                                     "WHERE l.Dtip IS NOT NULL AND l.Dnum IS NOT NULL ORDER BY l.%4, l.%5")
-                          .arg(columns, counts, buh2, kDtip, kDnum));
+            // Which operations can make records is told from the lines as
+            // they are read (a condition in the statement cost a third of
+            // the walk).
+            q.prepare(QStringLiteral("SELECT %1 FROM %2 l WHERE l.Dtip IS NOT NULL AND l.Dnum IS NOT NULL "
+                                     "ORDER BY l.%3, l.%4")
+                          .arg(columns, buh2, kDtip, kDnum));
         } else {
             // CROSS JOIN keeps the few operations outside: their lines are
             // found through the index, never by a walk of every line, and
@@ -693,18 +988,17 @@ MonthTurnoverResult MonthTurnoverReport::build(WorkProgress *progress) {
                                       "substr(trim(%5), 1, 10) <= :hi")
                            .arg(kDtip, kDnum, t.from(), block.isEmpty() ? QString() : block + QStringLiteral(" AND "),
                                 kTekstas);
-            q.prepare(QStringLiteral("SELECT %1 1 FROM (%2) o CROSS JOIN %3 l ON l.%4 = +o.t AND l.%5 = +o.n")
+            q.prepare(QStringLiteral("SELECT %1 FROM (%2) o CROSS JOIN %3 l ON l.%4 = +o.t AND l.%5 = +o.n")
                           .arg(columns, ops, buh2, kDtip, kDnum));
-        }
-        q.bind(QStringLiteral(":last"), p_.lastDate);
-        if (!p_.walkAllOperations) {
+            q.bind(QStringLiteral(":last"), p_.lastDate);
             bindBothEnds(q, QStringLiteral(":lo"), QStringLiteral(":hi"), d.accounts);
         }
         q.exec();
 
         MonthTexts texts(d.accounts, p_.byCorrespondents);
         const int rangeFrom = texts.account(d.accounts.from);
-        MonthPairWriter writer(d.work, pairTable_, p_.byCorrespondents, texts);
+        MonthPairWriter writer(d.work, pairTable_, p_.byCorrespondents, texts,
+                               p_.pairsInMemory > 0 ? size_t(p_.pairsInMemory) : kMonthPairsInMemory);
         std::vector<WalkLine> debit, credit;
         int curT = -1, curN = 0;
         bool curCounts = false;  // a line of the operation brings it into the walk
@@ -712,11 +1006,14 @@ MonthTurnoverResult MonthTurnoverReport::build(WorkProgress *progress) {
         auto pairCurrent = [&]() {
             if (curCounts) {
                 curCounts = false;
-                // In line order.
-                std::sort(debit.begin(), debit.end(), byRid);
-                std::sort(credit.begin(), credit.end(), byRid);
+                // In line order (as they mostly come).
+                if (!std::is_sorted(debit.begin(), debit.end(), byRid))
+                    std::sort(debit.begin(), debit.end(), byRid);
+                if (!std::is_sorted(credit.begin(), credit.end(), byRid))
+                    std::sort(credit.begin(), credit.end(), byRid);
                 pairLines(curT, debit, credit, rangeFrom, 0,
-                          [&](int account, int corr, bool isDebit, double amount, const WalkLine &from) {
+                          [&](int account, int corr, bool isDebit, double amount, const WalkLine &from)
+                              __attribute__((always_inline)) {
                               if (texts.inRange(account) && from.inPeriod)
                                   writer.add(account, corr, isDebit, amount, from);
                           });
@@ -725,8 +1022,20 @@ MonthTurnoverResult MonthTurnoverReport::build(WorkProgress *progress) {
             debit.clear();
             credit.clear();
         };
+        // Whether a line brings its operation into the walk. Each record
+        // is of the account of the line it comes from or of the one its
+        // text names, and of a line of the period: an operation without
+        // such a line in the range makes none. The operations looked up
+        // through the range all come in.
+        const auto bringsIn = [&](const WalkLine &l) {
+            if (!oneWalk)
+                return true;
+            if (p_.walkAllOperations)
+                return l.inPeriod;
+            return l.inPeriod && (texts.inRange(l.account) || (l.textAccount != 0 && texts.inRange(l.textAccount)));
+        };
         // The row's columns read at once.
-        RowValues row(q, 12);
+        RowValues row(q, 11);
         for (; !q.eof(); q.next()) {
             row.read(0, 2);
             const int t = row.integer(0), n = row.integer(1);
@@ -741,8 +1050,8 @@ MonthTurnoverResult MonthTurnoverReport::build(WorkProgress *progress) {
             }
             // The rest after the pairing of the operation before: a batch it
             // writes would end the texts read before it.
-            row.read(2, 10);
-            WalkLine l;
+            row.read(2, 9);
+            WalkLine &l = (row.integer(2) == 1 ? debit : credit).emplace_back();
             l.account = texts.storedAccount(row, 3);
             l.textAccount = texts.textAccount(row, 4);
             l.amount = row.real(5);
@@ -753,35 +1062,30 @@ MonthTurnoverResult MonthTurnoverReport::build(WorkProgress *progress) {
             l.month = date.month;
             l.inPeriod = date.inPeriod;
             l.rid = row.integer64(10);
-            (row.integer(2) == 1 ? debit : credit).push_back(l);
-            if (row.integer(11) != 0)
+            writer.meet(l);
+            if (!curCounts && bringsIn(l))
                 curCounts = true;
         }
-        if (!result.cancelled)
-            pairCurrent();
-        writer.flush();
         if (result.cancelled)
             return result;  // nothing half paired is shown
+        pairCurrent();
+        if (std::optional<std::vector<std::pair<MonthPairKey, MonthSums>>> sums = writer.finish()) {
+            pairRows.reserve(sums->size());
+            for (const auto &[key, s] : *sums)
+                pairRows.push_back({texts.accountText(key.account), texts.monthText(key.month),
+                                    texts.accountText(key.correspondent), s, key.department, 0, key.project,
+                                    key.object});
+        } else {
+            inTable = true;
+        }
     }
 
     // ---- 2. the report rows
-    const QString pairs = db::Folder::sqlName(d.work, pairTable_);
     const QString padal = db::Folder::sqlName(d.data, ddf::Padal::table_);
     const QString kPadal = indexedColumn(d.data, ddf::Padal::table_, ddf::Padal::Kodas);
     // The department a filter sees: with mainDepartments the main one when it has one.
     const QString depExpr = QStringLiteral("CASE WHEN :main = 1 AND ifnull(p.PagrPadalinys, 0) <> 0 "
                                            "THEN p.PagrPadalinys ELSE ifnull(%1, 0) END");
-    {
-        db::Query q(d.work);
-        q.addFolder(d.data);
-        const QString sask = db::Folder::sqlName(d.data, ddf::SASK::table_);
-        q.prepare(QStringLiteral("SELECT s.BSASK, s.SAPAV FROM %1 s WHERE s.%2 IN "
-                                 "(SELECT Bsask FROM %3 UNION SELECT Ksask FROM %3)")
-                      .arg(sask, indexedColumn(d.data, ddf::SASK::table_, ddf::SASK::BSASK), pairs));
-        q.exec();
-        for (; !q.eof(); q.next())
-            d.names.insert(q.value(0).toString().trimmed(), q.value(1).toString().trimmed());
-    }
     QHash<QString, double> opening;
     {
         db::Query q(d.data);
@@ -800,27 +1104,70 @@ MonthTurnoverResult MonthTurnoverReport::build(WorkProgress *progress) {
     }
 
     // Accounts come in order; a record outside the filters still makes its
-    // account appear, as the pair table lists it.
+    // account appear, as the pair sums list it.
     db::Query q(d.work);
     q.addFolder(d.data);
-    q.prepare(QStringLiteral("SELECT t.Bsask, t.Data, ifnull(t.Ksask, ''), t.DSuma, t.KSuma, "
-                             "(%1) BETWEEN :dfrom AND :dto AND t.Projektas BETWEEN :pfrom AND :pto "
-                             "AND t.Objektas BETWEEN :ofrom AND :oto FROM %2 t LEFT JOIN %3 p ON p.%4 = +t.Pkodas "
-                             "WHERE t._k0 >= :lo AND t._k0 <= :hi ORDER BY t._k0, t._k1, t._k2")
-                  .arg(depExpr.arg(QStringLiteral("t.Pkodas")), pairs, padal, kPadal));
-    q.bind(QStringLiteral(":main"), p_.mainDepartments ? 1 : 0);
-    bindBothEnds(q, QStringLiteral(":dfrom"), QStringLiteral(":dto"), d.departments);
-    bindBothEnds(q, QStringLiteral(":pfrom"), QStringLiteral(":pto"), d.projects);
-    bindBothEnds(q, QStringLiteral(":ofrom"), QStringLiteral(":oto"), d.objects);
-    bindBothEnds(q, QStringLiteral(":lo"), QStringLiteral(":hi"), d.accounts);
-    q.exec();
+    if (inTable) {
+        q.prepare(QStringLiteral("SELECT t.Bsask, t.Data, ifnull(t.Ksask, ''), t.DSuma, t.KSuma, t.Pkodas, "
+                                 "CASE WHEN :main = 1 THEN ifnull(p.PagrPadalinys, 0) ELSE 0 END, t.Projektas, "
+                                 "t.Objektas FROM %1 t LEFT JOIN %2 p ON p.%3 = +t.Pkodas "
+                                 "WHERE t._k0 >= :lo AND t._k0 <= :hi ORDER BY t._k0, t._k1, t._k2")
+                      .arg(db::Folder::sqlName(d.work, pairTable_), padal, kPadal));
+        q.bind(QStringLiteral(":main"), p_.mainDepartments ? 1 : 0);
+        bindBothEnds(q, QStringLiteral(":lo"), QStringLiteral(":hi"), d.accounts);
+        q.exec();
+    } else if (p_.mainDepartments) {
+        // The main department of each department met, looked up once.
+        q.prepare(QStringLiteral("SELECT ifnull(PagrPadalinys, 0) FROM %1 WHERE %2 = :d").arg(padal, kPadal));
+        QHash<int, int> mainOf;
+        for (MonthPairRow &r : pairRows) {
+            const auto it = mainOf.constFind(r.department);
+            if (it != mainOf.constEnd()) {
+                r.main = *it;
+                continue;
+            }
+            q.bind(QStringLiteral(":d"), r.department);
+            q.exec();
+            r.main = q.eof() ? 0 : q.value(0).toInt();
+            mainOf.insert(r.department, r.main);
+        }
+    }
+    MonthPairRows pairSums = inTable ? MonthPairRows(q) : MonthPairRows(pairRows);
+    // Whether the filters take a pair sum: the department (or its main one
+    // when asked and it has one), project and object in their ranges.
+    const auto taken = [&d](const MonthPairRow &r) {
+        const int department = r.main != 0 ? r.main : r.department;
+        return department >= d.departments.from && department <= d.departments.to &&
+               r.project >= d.projects.from && r.project <= d.projects.to && r.object >= d.objects.from &&
+               r.object <= d.objects.to;
+    };
+    // Names of the accounts, each read once when first shown. An account
+    // is looked up as the index compares (the chart's own spelling of it is
+    // the one named); an empty one has none.
+    db::Query nameQuery(d.data);
+    nameQuery.prepare(QStringLiteral("SELECT BSASK, SAPAV FROM %1 WHERE %2 = :a")
+                          .arg(db::Folder::sqlName(d.data, ddf::SASK::table_),
+                               indexedColumn(d.data, ddf::SASK::table_, ddf::SASK::BSASK)));
 
     std::vector<MonthTurnoverRow> &rows = result.rows;
     const bool breakdown = p_.byCorrespondents;
     auto quarterIndex = [](const QString &month) { return month.left(4).toInt() * 4 + (month.mid(5, 2).toInt() - 1) / 3; };
     const int firstQuarter = quarterIndex(firstMonth);
     const int lastQuarter = quarterIndex(lastMonth);
-    auto name = [&d](const QString &account) { return d.names.value(account); };
+    auto name = [&](const QString &account) {
+        if (account.isEmpty())
+            return QString();
+        const auto it = d.names.constFind(account);
+        if (it != d.names.constEnd())
+            return *it;
+        QString found;
+        nameQuery.bind(QStringLiteral(":a"), account);
+        for (nameQuery.exec(); !nameQuery.eof(); nameQuery.next())
+            if (nameQuery.value(0).toString().trimmed() == account)
+                found = nameQuery.value(1).toString().trimmed();
+        d.names.insert(account, found);
+        return found;
+    };
     auto amountRow = [](const QString &label, const MonthSums &s, int pozymis) {
         MonthTurnoverRow r;
         r.Turinys = label;
@@ -830,8 +1177,8 @@ MonthTurnoverResult MonthTurnoverReport::build(WorkProgress *progress) {
         return r;
     };
 
-    while (!q.eof()) {
-        const QString account = q.value(0).toString().trimmed();
+    while (!pairSums.atEnd()) {
+        const QString account = pairSums.row().account;
         const size_t header = rows.size();
         {
             MonthTurnoverRow h;
@@ -871,15 +1218,17 @@ MonthTurnoverResult MonthTurnoverReport::build(WorkProgress *progress) {
         };
 
         // One month group at a time.
-        while (!q.eof() && q.value(0).toString().trimmed() == account) {
-            const QString month = q.value(1).toString();
+        while (!pairSums.atEnd() && pairSums.row().account == account) {
+            const QString month = pairSums.row().month;
             MonthSums monthSums;
             std::map<QString, MonthSums> monthPairs;
             bool any = false;
-            for (; !q.eof() && q.value(0).toString().trimmed() == account && q.value(1).toString() == month; q.next()) {
-                if (q.value(5).toInt() != 1)
+            for (; !pairSums.atEnd() && pairSums.row().account == account && pairSums.row().month == month;
+                 pairSums.next()) {
+                const MonthPairRow &pair = pairSums.row();
+                if (!taken(pair))
                     continue;
-                const double dd = q.value(3).toDouble(), kk = q.value(4).toDouble();
+                const double dd = pair.sums.d, kk = pair.sums.k;
                 if (month < firstMonth) {
                     balance += dd - kk;
                     continue;
@@ -887,7 +1236,7 @@ MonthTurnoverResult MonthTurnoverReport::build(WorkProgress *progress) {
                 any = true;
                 monthSums.add(dd, kk);
                 if (breakdown)
-                    monthPairs[q.value(2).toString()].add(dd, kk);
+                    monthPairs[pair.corr].add(dd, kk);
             }
             if (!any)
                 continue;
@@ -953,23 +1302,34 @@ void MonthTurnoverReport::writeRows(const std::vector<MonthTurnoverRow> &rows) {
     const QString sql = QStringLiteral("INSERT INTO %1 (Data, Turinys, Ksask, DSuma, KSuma, DLikutis, KLikutis, "
                                        "Pozymis, Data7, Sask, Nr) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)")
                             .arg(db::Folder::sqlName(p_.workFolder, rowTable_));
-    auto text = [](const QString &s) { return s.isEmpty() ? QVariant() : QVariant(s); };
-    auto amount = [](const std::optional<double> &v) { return v ? QVariant(*v) : QVariant(); };
+    // Empty texts and amounts are blank.
+    auto text = [&q](int pos, const QString &s) {
+        if (s.isEmpty())
+            q.bindNull(pos);
+        else
+            q.bindText(pos, s);
+    };
+    auto amount = [&q](int pos, const std::optional<double> &v) {
+        if (v)
+            q.bindReal(pos, *v);
+        else
+            q.bindNull(pos);
+    };
     db::Transaction tr;
     q.prepare(sql);
     int nr = 0;
     for (const MonthTurnoverRow &r : rows) {
-        q.bind(11, ++nr);
-        q.bind(1, text(r.Data));
-        q.bind(2, text(r.Turinys));
-        q.bind(3, text(r.Ksask));
-        q.bind(4, amount(r.DSuma));
-        q.bind(5, amount(r.KSuma));
-        q.bind(6, amount(r.DLikutis));
-        q.bind(7, amount(r.KLikutis));
-        q.bind(8, r.Pozymis);
-        q.bind(9, text(r.Data7));
-        q.bind(10, text(r.Sask));
+        q.bindInteger(11, ++nr);
+        text(1, r.Data);
+        text(2, r.Turinys);
+        text(3, r.Ksask);
+        amount(4, r.DSuma);
+        amount(5, r.KSuma);
+        amount(6, r.DLikutis);
+        amount(7, r.KLikutis);
+        q.bindInteger(8, r.Pozymis);
+        text(9, r.Data7);
+        text(10, r.Sask);
         q.exec();
     }
     tr.commit();

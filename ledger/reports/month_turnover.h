@@ -62,6 +62,10 @@ struct MonthTurnoverParams {
     // Walks every operation instead of those with a line or text in the
     // account range (the check of the faster walk).
     bool walkAllOperations = false;
+    // The pair sums held in memory at most (0: the report's own bound);
+    // past it they are added into the pair table in batches (the check of
+    // the batches).
+    int pairsInMemory = 0;
 };
 
 // One row of the report; an empty optional is a blank cell.

@@ -24,11 +24,12 @@ public:
 
     bool null(int i) const { return at(i).kind == db::Query::Kind::Null; }
     // As QVariant::toInt(), toLongLong() and toDouble() take the column.
+    // (Another kind through the QVariant, out of the walk's line.)
     int integer(int i) const {
         const db::Query::Value &v = at(i);
         if (v.kind == db::Query::Kind::Integer)
             return int(v.integer);
-        return v.kind == db::Query::Kind::Null ? 0 : q_.value(i).toInt();
+        return v.kind == db::Query::Kind::Null ? 0 : otherInteger(i);
     }
     qint64 integer64(int i) const {
         const db::Query::Value &v = at(i);
@@ -40,7 +41,7 @@ public:
         const db::Query::Value &v = at(i);
         if (v.kind == db::Query::Kind::Integer || v.kind == db::Query::Kind::Real)
             return v.real;
-        return v.kind == db::Query::Kind::Null ? 0 : q_.value(i).toDouble();
+        return v.kind == db::Query::Kind::Null ? 0 : otherReal(i);
     }
     // A text's (or blob's) stored bytes; a null view for any other value.
     QByteArrayView utf8(int i) const {
@@ -63,6 +64,8 @@ public:
 
 private:
     const db::Query::Value &at(int i) const { return v_[size_t(i)]; }
+    [[gnu::noinline]] int otherInteger(int i) const { return q_.value(i).toInt(); }
+    [[gnu::noinline]] double otherReal(int i) const { return q_.value(i).toDouble(); }
 
     const db::Query &q_;
     std::vector<db::Query::Value> v_;

@@ -5,6 +5,7 @@
 #include "core/lookups/reference_lookups.h"
 #include "core/messages.h"
 #include "core/ui/grid_edit_view.h"
+#include "core/ui/window_keys.h"
 #include "core/widgets/pick_list.h"
 #include "core/widgets/pickers.h"
 #include "ledger/entry_aids.h"
@@ -20,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -197,6 +199,9 @@ TOperpForma::TOperpForma(const core::OpenRequest &request, QWidget *parent) : QW
     for (int c = 0; c < LineColumnCount; ++c)
         PDBGrid->setColumnWidth(c, widths[c]);
     PDBGrid->installEventFilter(this);
+    // The closing keys belong to the grid while the closing mark is ticked,
+    // not to the ledger menu's items of the same keys.
+    core::letWidgetTakeShortcuts(PDBGrid, {QKeySequence(Qt::CTRL | Qt::Key_P), QKeySequence(Qt::CTRL | Qt::Key_S)});
     // A picked code runs the exit of its column (an account: the template step).
     static_cast<OperationGrid *>(PDBGrid)->onColumnExit = [this] {
         const QModelIndex i = PDBGrid->currentIndex();
@@ -527,6 +532,13 @@ void TOperpForma::gridEnter() {
 }
 
 bool TOperpForma::eventFilter(QObject *o, QEvent *e) {
+    if (o == PDBGrid && e->type() == QEvent::ShortcutOverride && CheckBox1->isVisible() && CheckBox1->isChecked()) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        if ((k->key() == Qt::Key_P || k->key() == Qt::Key_S) && (k->modifiers() & Qt::ControlModifier)) {
+            e->accept();
+            return true;
+        }
+    }
     if (o == PDBGrid && e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
         const QModelIndex i = PDBGrid->currentIndex();

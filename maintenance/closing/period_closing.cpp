@@ -12,6 +12,7 @@
 #include "platform/db/sql_keys.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
+#include "platform/files/removal.h"
 #include "platform/ini/ini_file.h"
 
 #include <QDir>
@@ -260,7 +261,7 @@ ClosingResult PeriodClosing(const ClosingOptions &given, WorkProgress *progress,
     const QString packedCatalog = QDir(staging).filePath(QStringLiteral("packed.sqlite"));
     const auto dropStaging = [&] {
         db::Folder::release(staging);
-        QDir(staging).removeRecursively();
+        files::RemoveTree(staging);
     };
     dropStaging();  // what a killed run left
 

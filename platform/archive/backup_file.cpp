@@ -1,6 +1,7 @@
 #include "platform/archive/backup_file.h"
 
 #include "platform/archive/lzrw1kh.h"
+#include "platform/input/outside_file.h"
 #include "platform/output/output_file.h"
 #include "platform/text/cp1257.h"
 
@@ -407,11 +408,11 @@ bool TBackupFile::BackupFiles(const QList<ArchiveSource> &filesIn, const QString
         if (!goOn_)
             break;
         QFile src(s.sourceFile);
-        if (!src.open(QIODevice::ReadOnly)) {
+        if (input::OpenPlainFile(src, s.sourceFile) != input::Refusal::None) {
             report(errCannotReadFile);
             break;
         }
-        const quint32 date = toDosDateTime(QFileInfo(src).lastModified());
+        const quint32 date = toDosDateTime(QFileInfo(s.sourceFile).lastModified());
         if (!w.put(text(s.storedName)) || !w.put(le32(qint32(date)))) {
             report(errCannotWriteArchive);
             break;
@@ -522,7 +523,7 @@ struct TBackupFile::Reader {
         if (!QFileInfo::exists(archiveName))
             return -1;
         file = std::make_unique<QFile>(archiveName);
-        if (!file->open(QIODevice::ReadOnly))
+        if (input::OpenPlainFile(*file, archiveName) != input::Refusal::None)
             return errCannotReadArchive;
         in = file.get();
         return 0;
@@ -592,7 +593,7 @@ struct TBackupFile::Reader {
                 return false;
         }
         file = std::make_unique<QFile>(name);
-        if (!file->open(QIODevice::ReadOnly))
+        if (input::OpenPlainFile(*file, name) != input::Refusal::None)
             return false;
         in = file.get();
         bf.volume_ = k;

@@ -429,23 +429,55 @@ bool matchesAt(const std::vector<uint32_t> &text, size_t at, const std::vector<u
 
 enum MatchMode { kContains = 0, kStarts = 1, kEnds = 2 };
 
-bool textMatches(const std::vector<uint32_t> &text, const std::vector<uint32_t> &part, int mode) {
-    if (part.empty())
+// The part's elements and, for a search anywhere, where a failed comparison
+// goes on in the part (Knuth-Morris-Pratt): the search is linear in the
+// text's length whatever the two are.
+struct Part {
+    std::vector<uint32_t> elements;
+    std::vector<size_t> fallback;  // made at the first search anywhere
+};
+
+void makeFallback(Part &part) {
+    const std::vector<uint32_t> &p = part.elements;
+    part.fallback.assign(p.size(), 0);
+    for (size_t i = 1, k = 0; i < p.size(); ++i) {
+        while (k > 0 && p[i] != p[k])
+            k = part.fallback[k - 1];
+        if (p[i] == p[k])
+            ++k;
+        part.fallback[i] = k;
+    }
+}
+
+bool textMatches(const std::vector<uint32_t> &text, Part &part, int mode) {
+    const std::vector<uint32_t> &p = part.elements;
+    if (p.empty())
         return true;
-    if (part.size() > text.size())
+    if (p.size() > text.size())
         return false;
-    const size_t last = text.size() - part.size();
     if (mode == kStarts)
-        return matchesAt(text, 0, part);
+        return matchesAt(text, 0, p);
     if (mode == kEnds)
-        return matchesAt(text, last, part);
-    for (size_t at = 0; at <= last; ++at)
-        if (matchesAt(text, at, part))
-            return true;
+        return matchesAt(text, text.size() - p.size(), p);
+    if (part.fallback.size() != p.size())
+        makeFallback(part);
+    size_t k = 0;  // elements of the part matched so far
+    for (size_t i = 0; i < text.size(); ++i) {
+        while (k > 0 && text[i] != p[k])
+            k = part.fallback[k - 1];
+        if (text[i] == p[k])
+            ++k;
+        if (k == p.size()) {
+            // A match ends at a whole character.
+            if (i + 1 == text.size() || text[i + 1] & kCharStart)
+                return true;
+            k = part.fallback[k - 1];
+        }
+    }
     return false;
 }
 
-void freeElements(void *p) { delete static_cast<std::vector<uint32_t> *>(p); }
+void freePart(void *p) { delete static_cast<Part *>(p); }
 
 // lt_match(value, part, mode): whether the value contains (0), starts with (1)
 // or ends with (2) the part, equal in LTNOCASE; null for a null value.
@@ -455,18 +487,21 @@ void matchFunction(sqlite3_context *ctx, int, sqlite3_value **argv) {
         return;
     }
     // The part is weighed once per statement run (auxiliary data of a constant).
-    auto *part = static_cast<std::vector<uint32_t> *>(sqlite3_get_auxdata(ctx, 1));
-    std::vector<uint32_t> *made = nullptr;
+    auto *part = static_cast<Part *>(sqlite3_get_auxdata(ctx, 1));
+    Part *made = nullptr;
     if (!part) {
-        part = made = new std::vector<uint32_t>;
-        elementsOf(sqlite3_value_text(argv[1]), sqlite3_value_bytes(argv[1]), *made);
+        part = made = new Part;
+        elementsOf(sqlite3_value_text(argv[1]), sqlite3_value_bytes(argv[1]), made->elements);
     }
     static thread_local std::vector<uint32_t> text;
     text.clear();
     elementsOf(sqlite3_value_text(argv[0]), sqlite3_value_bytes(argv[0]), text);
     const bool matches = textMatches(text, *part, sqlite3_value_int(argv[2]));
+    // A long value's elements are not kept for the next call.
+    if (text.capacity() > (size_t(1) << 16))
+        std::vector<uint32_t>().swap(text);
     if (made)  // may free it at once
-        sqlite3_set_auxdata(ctx, 1, made, freeElements);
+        sqlite3_set_auxdata(ctx, 1, made, freePart);
     sqlite3_result_int(ctx, matches);
 }
 

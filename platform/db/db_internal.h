@@ -372,6 +372,11 @@ QByteArray firstKeyword(const QByteArray &sql);
 qint64 spillFilesMade();
 // Closes the connection of typed statements (typed_query.cpp), at shutdown.
 void closeTypedConnection();
+// The typed connection's own instr, replace, like, glob, trims of a set and
+// group_concat (typed_functions.cpp): the engine's answers, no call running
+// on for long. stop (null: never) is asked every so much work; true ends the
+// call as interrupted.
+void registerTypedFunctions(sqlite3 *db, bool (*stop)());
 // Attaches a catalog file read only under the alias on a connection of its
 // own (read_connection.cpp); true when attached.
 bool attachReadOnly(sqlite3 *db, const QString &catalogFile, const QByteArray &alias);

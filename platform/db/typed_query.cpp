@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <time.h>
+
 #include <algorithm>
 #include <cstring>
 #include <mutex>
@@ -161,6 +163,19 @@ sqlite3_vfs *cappedVfs() {
 
 constexpr char kAlias[] = "data";
 
+// Engine steps between two calls of the progress handler: few, so that a
+// row of values of megabytes (printf, substr: tens of milliseconds each)
+// meets it at once. It reads a coarse clock (a few nanoseconds) and looks at
+// the limits and the caller only every few milliseconds.
+constexpr int kStepsBetweenChecks = 10;
+constexpr qint64 kMsBetweenLooks = 5;
+
+qint64 coarseMs() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1'000'000;
+}
+
 // The functions a report calls: aggregates and window functions, dates,
 // text, arithmetic, and the engine's own collation helper. Every other is
 // refused: those that reach the engine's insides (fts3_tokenizer registers a
@@ -259,8 +274,10 @@ public:
 
     sqlite3 *db() const { return db_; }
     Reach &reach() { return reach_; }
-    // The query whose statement runs (prepared and not yet read to its end).
-    const void *running = nullptr;
+    // The query whose statement runs (prepared and not yet read to its end),
+    // and how to ask it whether it stops.
+    void *running = nullptr;
+    bool (*stopRunning)(void *) = nullptr;
 
     // The folder's catalog attached read only (the only one attached).
     void useFolder(const QString &folder) {
@@ -318,7 +335,11 @@ private:
         sqlite3_exec(db_, "PRAGMA temp_store=FILE; PRAGMA cache_size=-8192", nullptr, nullptr, nullptr);
         sqlite3_busy_timeout(db_, 5000);
         sqlite3_set_authorizer(db_, typedAuthorizer, &reach_);
+        registerTypedFunctions(db_, stopFromCall);
     }
+
+    // Asked by the functions of the connection while they work.
+    static bool stopFromCall();
 
     sqlite3 *db_ = nullptr;
     QString attached_;
@@ -331,6 +352,10 @@ TypedConnection &typedConnection() {
     if (!g_typed)
         g_typed = std::make_unique<TypedConnection>();
     return *g_typed;
+}
+
+bool TypedConnection::stopFromCall() {
+    return g_typed && g_typed->running && g_typed->stopRunning && g_typed->stopRunning(g_typed->running);
 }
 
 }  // namespace
@@ -351,6 +376,8 @@ struct TypedQuery::Impl {
     qint64 kept = 0;  // what the caller keeps of the rows
     QElapsedTimer clock;
     qint64 lastCall = 0;
+    qint64 stoppedAt = 0;  // ms from the start to a stop
+    qint64 nextLook = 0;   // coarseMs() of the progress handler's next look
     bool streaming = false;
     bool hasRow = false;
     // A whole result: the first rows in head, the rest in the spill file, of
@@ -364,31 +391,39 @@ struct TypedQuery::Impl {
 
     qint64 resultBytes() const { return qint64(head.bytes() + chunk.bytes()) + spill.size(); }
 
-    // Called by SQLite every so many steps: non-zero stops the statement.
+    // Called by SQLite every few steps: non-zero stops the statement.
     static int progress(void *p) {
         Impl *d = static_cast<Impl *>(p);
+        const qint64 now = coarseMs();
+        if (now < d->nextLook)
+            return 0;
+        d->nextLook = now + kMsBetweenLooks;
         return d->stopNow() ? 1 : 0;
     }
+    // Called by the connection's functions as they work.
+    static bool stopFromCall(void *p) { return static_cast<Impl *>(p)->stopNow(); }
     bool stopNow() {
         if (end != TypedQueryEnd::Done)
             return true;
-        if (g_cap.over || g_cap.bytes + resultBytes() + kept > limits.temporaryBytes) {
-            end = TypedQueryEnd::StorageLimit;
-            return true;
-        }
+        if (g_cap.over || g_cap.bytes + resultBytes() + kept > limits.temporaryBytes)
+            return stop(TypedQueryEnd::StorageLimit);
         const qint64 now = clock.elapsed();
-        if (now > limits.timeMs) {
-            end = TypedQueryEnd::TimeLimit;
-            return true;
-        }
+        if (now > limits.timeMs)
+            return stop(TypedQueryEnd::TimeLimit);
         if (keepGoing && now - lastCall >= 100) {
             lastCall = now;
-            if (!keepGoing()) {
-                end = TypedQueryEnd::Cancelled;
-                return true;
-            }
+            if (!keepGoing())
+                return stop(TypedQueryEnd::Cancelled);
         }
         return false;
+    }
+    // The first reason to stop stands, and when it came.
+    bool stop(TypedQueryEnd why) {
+        if (end == TypedQueryEnd::Done) {
+            end = why;
+            stoppedAt = clock.elapsed();
+        }
+        return true;
     }
 
     // The connection free for another statement (this one stays, reset).
@@ -430,14 +465,12 @@ struct TypedQuery::Impl {
             return false;
         const int primary = rc & 0xff;
         if (primary == SQLITE_INTERRUPT || (primary == SQLITE_FULL && g_cap.over)) {
-            if (end == TypedQueryEnd::Done)
-                end = g_cap.over ? TypedQueryEnd::StorageLimit : TypedQueryEnd::Cancelled;
+            stop(g_cap.over ? TypedQueryEnd::StorageLimit : TypedQueryEnd::Cancelled);
             return false;
         }
         // A value past the connection's length limit: refused before it was made.
         if (primary == SQLITE_TOOBIG) {
-            if (end == TypedQueryEnd::Done)
-                end = TypedQueryEnd::ValueLimit;
+            stop(TypedQueryEnd::ValueLimit);
             return false;
         }
         const QString text = QString::fromUtf8(sqlite3_errmsg(typedConnection().db()));
@@ -543,11 +576,14 @@ TypedQueryEnd TypedQuery::run(const QString &sql, bool whole) {
         refuse(ErrorCode::NotAllowed, QStringLiteral("Statement not allowed: %1").arg(sql.left(100)));
     d->st = st;
     c.running = d.get();
+    c.stopRunning = &Impl::stopFromCall;
     g_cap.cap = d->limits.temporaryBytes;
     g_cap.over = false;
     d->clock.start();
     d->lastCall = 0;
-    sqlite3_progress_handler(c.db(), 1000, Impl::progress, d.get());
+    d->stoppedAt = 0;
+    d->nextLook = 0;
+    sqlite3_progress_handler(c.db(), kStepsBetweenChecks, Impl::progress, d.get());
     if (whole) {
         d->readWhole();
         // The rows are kept here: the connection is free for another statement.
@@ -562,6 +598,8 @@ TypedQueryEnd TypedQuery::run(const QString &sql, bool whole) {
 }
 
 TypedQueryEnd TypedQuery::end() const { return d->end; }
+
+qint64 TypedQuery::stoppedAfterMs() const { return d->end == TypedQueryEnd::Done ? 0 : d->stoppedAt; }
 
 void TypedQuery::countKept(qint64 bytes) { d->kept += bytes; }
 

@@ -79,6 +79,9 @@ public:
     // How the statement ended so far (Done while it still reads): a stop
     // while its rows stream shows here, not in what run() returned.
     TypedQueryEnd end() const;
+    // How long a stopped statement ran, from run() to its stop (0 while it
+    // has not stopped).
+    qint64 stoppedAfterMs() const;
     // Bytes the caller keeps of the rows it read (a file or a sheet it
     // fills), counted with the temporary storage: past the cap the statement
     // stops (StorageLimit) at the next row.

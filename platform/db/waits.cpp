@@ -1,6 +1,7 @@
 // Waiting for other processes' locks, the durability setting for tests, and
 // the clean-up of temporary folders older engines left behind.
 #include "platform/db/db_internal.h"
+#include "platform/files/removal.h"
 
 #include <QDir>
 #include <QFile>
@@ -221,7 +222,7 @@ void removeLeftoverFolders() {
         return;
     for (const QString &c : std::as_const(candidates))
         if (!inUse.contains(QFile::encodeName(c)))
-            QDir(c).removeRecursively();
+            files::RemoveTree(c);
 }
 
 }  // namespace detail

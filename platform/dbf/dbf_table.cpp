@@ -20,21 +20,40 @@ DBFHandle h(void *p) { return static_cast<DBFHandle>(p); }
 
 // The header check shared by reading and writing: a dBase file begins with
 // its version byte and a date; shapelib takes almost any bytes.
-QString headerProblem(const QString &path) {
-    const QFileInfo fi(path);
-    if (!fi.exists() || !fi.isFile()) return QStringLiteral("Nerastas failas: %1").arg(path);
-    if (const QString big = input::SizeRefusal(path); !big.isEmpty()) return big;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("Nepavyko atidaryti failo: %1").arg(path);
-    const QByteArray head = f.read(32);
-    f.close();
+QString headerProblem(const QByteArray &head, qint64 size, const QString &path) {
     const auto version = head.isEmpty() ? 0 : quint8(head.at(0));
     const bool knownVersion = version == 0x02 || version == 0x03 || version == 0x30 || version == 0x31 ||
                               version == 0x83 || version == 0x8B || version == 0xF5;
-    const int headerLength = head.size() == 32 ? quint8(head.at(8)) | (quint8(head.at(9)) << 8) : 0;
-    if (!knownVersion || headerLength < 33 || headerLength > fi.size())
+    const int headerLength = head.size() >= 32 ? quint8(head.at(8)) | (quint8(head.at(9)) << 8) : 0;
+    if (!knownVersion || headerLength < 33 || headerLength > size)
         return QStringLiteral("Failas nėra dBase lentelė: %1").arg(path);
     return QString();
+}
+
+// A table changed in place: a plain file within the bound, its header a
+// dBase one.
+QString writableProblem(const QString &path) {
+    QFile f;
+    const input::Refusal refusal = input::OpenPlainFile(f, path);
+    if (refusal == input::Refusal::Missing || refusal == input::Refusal::NotAFile)
+        return QStringLiteral("Nerastas failas: %1").arg(path);
+    if (refusal != input::Refusal::None) return QStringLiteral("Nepavyko atidaryti failo: %1").arg(path);
+    if (f.size() > input::kMaxOutsideFileBytes) return input::TooLargeText() + QStringLiteral(": ") + path;
+    return headerProblem(f.read(32), f.size(), path);
+}
+
+// The table being opened for reading: shapelib opens its name (and the
+// code-page mark beside it) through these, and so reads the bytes read
+// within the bound, never the file again.
+thread_local const input::ReadCopy *t_reading = nullptr;
+
+SAFile openRead(const char *name, const char *access) {
+    const QByteArray n = QByteArray(name).toLower();
+    if (n.endsWith(".dbf")) return t_reading ? reinterpret_cast<SAFile>(std::fopen(t_reading->path().constData(), access)) : nullptr;
+    const input::OutsideFile mark = input::ReadOutsideFile(QFile::decodeName(name), 64 * 1024);
+    if (!mark.ok()) return nullptr;
+    const input::ReadCopy copy(mark.bytes);
+    return copy.ok() ? reinterpret_cast<SAFile>(std::fopen(copy.path().constData(), "rb")) : nullptr;
 }
 
 QStringList namesOf(void *handle) {
@@ -65,9 +84,21 @@ Table::~Table() { close(); }
 bool Table::open(const QString &path, CodePage codePage) {
     close();
     codePage_ = codePage;
-    error_ = headerProblem(path);
+    input::OutsideFile file = input::ReadOutsideFile(path);
+    error_ = file.ok() ? headerProblem(file.bytes.left(32), file.bytes.size(), path) : file.message;
     if (!error_.isEmpty()) return false;
-    handle_ = DBFOpen(QFile::encodeName(path).constData(), "rb");
+    const input::ReadCopy copy(file.bytes);
+    file.bytes = QByteArray();
+    if (!copy.ok()) {
+        error_ = QStringLiteral("Nepavyko perskaityti failo: %1").arg(path);
+        return false;
+    }
+    SAHooks hooks;
+    SASetupDefaultHooks(&hooks);
+    hooks.FOpen = openRead;
+    t_reading = &copy;
+    handle_ = DBFOpenLL(QFile::encodeName(path).constData(), "rb", &hooks);
+    t_reading = nullptr;
     if (!handle_) {
         error_ = QStringLiteral("Failas nėra dBase lentelė: %1").arg(path);
         return false;
@@ -118,7 +149,7 @@ Writer::~Writer() { close(); }
 
 bool Writer::open(const QString &path) {
     close();
-    error_ = headerProblem(path);
+    error_ = writableProblem(path);
     if (!error_.isEmpty()) return false;
     handle_ = DBFOpen(QFile::encodeName(path).constData(), "rb+");
     if (!handle_) {
@@ -254,7 +285,7 @@ bool PackTable(const QString &path, QString *error) {
         if (error) *error = text;
         return false;
     };
-    const QString problem = headerProblem(path);
+    const QString problem = writableProblem(path);
     if (!problem.isEmpty()) return fail(problem);
     DBFHandle src = DBFOpen(QFile::encodeName(path).constData(), "rb");
     if (!src) return fail(QStringLiteral("Failas nėra dBase lentelė: %1").arg(path));

@@ -1,5 +1,6 @@
 #include "platform/excel/template_filler.h"
 
+#include "platform/excel/package_bytes.h"
 #include "platform/input/outside_file.h"
 #include "platform/output/output_file.h"
 #include "platform/text/xml_text.h"
@@ -486,19 +487,20 @@ TemplateFillResult FillTemplate(const QString &templatePath, const QString &shee
     const QString suffix = info.suffix().toLower();
     if (suffix == u"xls" || suffix == u"xlt")
         fail(Kind::OldFormat, QStringLiteral("Senojo formato (.xls) šablono užpildyti negalima."));
-    if (!info.isFile()) fail(Kind::Missing, QStringLiteral("Failo nėra."));
-    if (input::ExceedsBound(templatePath)) fail(Kind::TooLarge, input::TooLargeText() + u'.');
+    // The template whole, within the bound; the package is read from it.
+    const input::OutsideFile file = input::ReadOutsideFile(templatePath);
+    if (file.refusal == input::Refusal::Missing || file.refusal == input::Refusal::NotAFile)
+        fail(Kind::Missing, QStringLiteral("Failo nėra."));
+    if (file.refusal == input::Refusal::TooLarge) fail(Kind::TooLarge, input::TooLargeText() + u'.');
+    if (!file.ok()) fail(Kind::Unreadable, QStringLiteral("Failo nepavyko perskaityti."));
     if (QFileInfo(copyPath).exists() && QFileInfo(copyPath).canonicalFilePath() == info.canonicalFilePath())
         fail(Kind::Refused, QStringLiteral("Šablonas negali būti perrašytas."));
 
     int err = 0;
-    ZipPtr source(zip_open(QFile::encodeName(templatePath).constData(), ZIP_RDONLY, &err));
+    ZipPtr source(OpenPackageBytes(file.bytes, &err));
     if (!source) {
         if (err == ZIP_ER_NOZIP) {
-            QFile f(templatePath);
-            QByteArray head;
-            if (f.open(QIODevice::ReadOnly)) head = f.read(8);
-            if (head == QByteArray::fromHex("D0CF11E0A1B11AE1"))
+            if (IsCompoundFile(file.bytes))
                 fail(Kind::OldFormat, QStringLiteral("Šablonas yra senojo formato arba užšifruota darbo knyga."));
             fail(Kind::Unreadable, QStringLiteral("Failas nėra Excel darbo knyga."));
         }

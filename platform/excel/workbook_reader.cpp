@@ -1,5 +1,6 @@
 #include "platform/excel/workbook_reader.h"
 
+#include "platform/excel/package_bytes.h"
 #include "platform/input/outside_file.h"
 
 #include <QByteArray>
@@ -115,17 +116,15 @@ struct ZipCloser {
 
 class Package {
 public:
-    Package(const QString &path, qint64 maxPartBytes) : maxPartBytes_(maxPartBytes) {
+    // bytes: the whole file, kept while the package is read.
+    Package(const QByteArray &bytes, qint64 maxPartBytes) : maxPartBytes_(maxPartBytes) {
         int err = 0;
-        zip_.reset(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err));
+        zip_.reset(OpenPackageBytes(bytes, &err));
         if (!zip_) {
             if (err == ZIP_ER_NOZIP) {
-                QFile f(path);
-                QByteArray head;
-                if (f.open(QIODevice::ReadOnly)) head = f.read(8);
                 // An OLE compound file: a workbook encrypted with a password,
                 // or the old binary format.
-                if (head == QByteArray::fromHex("D0CF11E0A1B11AE1")) {
+                if (IsCompoundFile(bytes)) {
                     compound_ = true;
                     return;
                 }
@@ -567,15 +566,27 @@ BookIndex readBookIndex(const Package &package) {
                                                            "viršija %1 MB.").arg(maxPartBytes >> 20));
 }
 
+// The workbook file whole, within the bound of outside files.
+QByteArray readWorkbookFile(const QString &path) {
+    input::OutsideFile file = input::ReadOutsideFile(path);
+    switch (file.refusal) {
+    case input::Refusal::None: break;
+    case input::Refusal::Missing:
+    case input::Refusal::NotAFile: throw WorkbookReadError(Kind::Missing, QStringLiteral("Failo nėra."));
+    case input::Refusal::TooLarge: throw WorkbookReadError(Kind::TooLarge, input::TooLargeText() + u'.');
+    case input::Refusal::Unreadable:
+        throw WorkbookReadError(Kind::Unreadable, QStringLiteral("Failo nepavyko perskaityti."));
+    }
+    return std::move(file.bytes);
+}
+
 }  // namespace
 
 void setBinaryReaderProgram(const QString &path) { binaryReaderOverride() = path; }
 
 SheetCells ReadActiveSheet(const QString &path, qint64 maxPartBytes, const ReadProgress &progress) {
-    if (!QFileInfo(path).isFile())
-        throw WorkbookReadError(Kind::Missing, QStringLiteral("Failo nėra."));
-    if (input::ExceedsBound(path)) throw WorkbookReadError(Kind::TooLarge, input::TooLargeText() + u'.');
-    Package package(path, maxPartBytes);
+    const QByteArray bytes = readWorkbookFile(path);
+    Package package(bytes, maxPartBytes);
     // A cell takes some 32 bytes in the binary format at the least.
     if (package.isCompoundFile()) return readBinarySheet(path, maxPartBytes / 32, progress);
     const BookIndex index = readBookIndex(package);
@@ -602,10 +613,8 @@ SheetCells ReadActiveSheet(const QString &path, qint64 maxPartBytes, const ReadP
 }
 
 WorkbookCells ReadWorkbook(const QString &path, qint64 maxPartBytes, const ReadProgress &progress) {
-    if (!QFileInfo(path).isFile())
-        throw WorkbookReadError(Kind::Missing, QStringLiteral("Failo nėra."));
-    if (input::ExceedsBound(path)) throw WorkbookReadError(Kind::TooLarge, input::TooLargeText() + u'.');
-    Package package(path, maxPartBytes);
+    const QByteArray bytes = readWorkbookFile(path);
+    Package package(bytes, maxPartBytes);
     if (package.isCompoundFile()) return readBinaryBook(path, maxPartBytes / 32, progress);
     const BookIndex index = readBookIndex(package);
 

@@ -6,6 +6,7 @@
 // the FORMULA records, their saved values and the active sheet are read here
 // from the workbook stream of the compound file.
 #include "platform/excel/workbook_reader.h"
+#include "platform/input/outside_file.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -234,10 +235,8 @@ QString cellText(const FreeXL_CellValue &v, bool dates) {
 }
 
 // Every sheet with formula marks, into the workbook answer.
-int answerWorkbook(const void *handle, const QString &path, unsigned int sheetCount, qint64 maxCells) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return refuse(Kind::Unreadable, QStringLiteral("Failo nepavyko perskaityti."));
-    const QByteArray stream = workbookStream(file.readAll());
+int answerWorkbook(const void *handle, const QByteArray &bytes, unsigned int sheetCount, qint64 maxCells) {
+    const QByteArray stream = workbookStream(bytes);
     if (stream.isEmpty()) return refuse(Kind::Unreadable, QStringLiteral("Darbo knyga sugadinta: nėra darbo knygos srauto."));
     const BookRecords records = readRecords(stream);
     const QString damagedSheet = QStringLiteral("Darbo knyga sugadinta: neperskaitomas lapas.");
@@ -312,8 +311,15 @@ int main(int argc, char **argv) {
     if (!ok)
         return 2;
 
+    // The library reads the bytes read here within the bound, never the file.
+    input::OutsideFile file = input::ReadOutsideFile(args[1]);
+    if (file.refusal == input::Refusal::Missing || file.refusal == input::Refusal::NotAFile)
+        return refuse(Kind::Missing, QStringLiteral("Failo nėra."));
+    if (file.refusal == input::Refusal::TooLarge) return refuse(Kind::TooLarge, input::TooLargeText() + u'.');
+    const input::ReadCopy copy(file.bytes);
+    if (!file.ok() || !copy.ok()) return refuse(Kind::Unreadable, QStringLiteral("Failo nepavyko perskaityti."));
     const void *handle = nullptr;
-    const int opened = freexl_open(QFile::encodeName(args[1]).constData(), &handle);
+    const int opened = freexl_open(copy.path().constData(), &handle);
     struct Closer {
         const void *h;
         ~Closer() {
@@ -329,7 +335,7 @@ int main(int argc, char **argv) {
     if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &info) != FREEXL_OK || info == 0)
         return refuse(Kind::NoSheet, QStringLiteral("Darbo knygoje nėra lapų."));
     if (everySheet)
-        return answerWorkbook(handle, args[1], info, maxCells);
+        return answerWorkbook(handle, file.bytes, info, maxCells);
     const QString damagedSheet = QStringLiteral("Darbo knyga sugadinta: neperskaitomas lapas.");
     if (freexl_select_active_worksheet(handle, 0) != FREEXL_OK)
         return refuse(Kind::Unreadable, damagedSheet);

@@ -1,5 +1,6 @@
 #include "platform/ini/ini_file.h"
 
+#include "platform/input/outside_file.h"
 #include "platform/text/cp1257.h"
 
 #include <QFile>
@@ -313,12 +314,14 @@ struct IniFile::Impl {
         checkedSaves = g_saves.load(std::memory_order_relaxed);
         stamp = stampOf(encodedPath);
         if (!stamp.exists) return;
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly)) {
+        // A settings file too is read by the rule of outside files (a .pdb
+        // is chosen by the user): no pipe or device, nothing past the bound.
+        const input::OutsideFile f = input::ReadOutsideFile(path);
+        if (!f.ok()) {
             readOk = false;
             return;
         }
-        text = decode(f.readAll(), &marked);
+        text = decode(f.bytes, &marked);
         // The lines of each part are counted first, so that every list is
         // allocated once at its size.
         std::vector<qsizetype> counts{0};  // preamble, then each section

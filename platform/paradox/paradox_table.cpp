@@ -65,23 +65,15 @@ bool Table::isOpen() const { return doc_ != nullptr; }
 bool Table::open(const QString &path) {
     close();
     error_.clear();
-    const QFileInfo info(path);
-    if (!info.isFile()) {
-        error_ = QStringLiteral("Nerastas failas: ") + path;
-        return false;
-    }
-    if (const QString big = input::SizeRefusal(path); !big.isEmpty()) {
-        error_ = big;
+    // The library reads the bytes read here, within the bound, never the
+    // file again.
+    input::OutsideFile file = input::ReadOutsideFile(path);
+    if (!file.ok()) {
+        error_ = file.message;
         return false;
     }
     // The header tells the block size and count: a shorter file was cut.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error_ = QStringLiteral("Nepavyko atidaryti failo: ") + path;
-        return false;
-    }
-    const QByteArray head = file.read(0x58);
-    file.close();
+    const QByteArray &head = file.bytes;
     const auto u8 = [&](int at) { return quint8(head.at(at)); };
     const auto u16 = [&](int at) { return quint16(u8(at) | (u8(at + 1) << 8)); };
     const bool dataFile = head.size() >= 0x58 && (u8(4) == pxfFileTypIndexDB || u8(4) == pxfFileTypNonIndexDB);
@@ -92,8 +84,14 @@ bool Table::open(const QString &path) {
     }
     const qint64 headerSize = u16(2);
     const qint64 blocks = u16(0x0C);  // blocks in the file
-    if (info.size() < headerSize + blocks * blockKb * 1024) {
+    if (head.size() < headerSize + blocks * blockKb * 1024) {
         error_ = kDamaged + path;
+        return false;
+    }
+    const input::ReadCopy copy(file.bytes);
+    file.bytes = QByteArray();
+    if (!copy.ok()) {
+        error_ = QStringLiteral("Nepavyko perskaityti failo: ") + path;
         return false;
     }
 
@@ -104,7 +102,7 @@ bool Table::open(const QString &path) {
         error_ = kNotParadox + path;
         return false;
     }
-    if (PX_open_file(doc->px, QFile::encodeName(path).constData()) < 0) {
+    if (PX_open_file(doc->px, copy.path().constData()) < 0) {
         error_ = kNotParadox + path + (doc->libraryError.isEmpty() ? QString() : QStringLiteral(" (") + doc->libraryError + u')');
         // PX_open_file failed: nothing to close, only the document to free.
         PX_delete(doc->px);

@@ -12,13 +12,13 @@
 #include "printforms/print_elements.h"
 #include "printforms/registry.h"
 #include "printforms/ui/element_dialogs.h"
+#include "printforms/ui/picture_file.h"
 #include "printforms/ui/qt_canvas.h"
 
 #include <QAction>
 #include <QBoxLayout>
 #include <QCloseEvent>
 #include <QCursor>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -132,9 +132,7 @@ protected:
         }
         case KindLine: paintLine(p, e, r); break;
         case KindPicture: {
-            QImageReader reader(ResolvePicturePath(e.text, core::session().dataFolder));
-            reader.setDecideFormatFromContent(true);
-            const QImage img = reader.read();
+            const QImage img = ReadPictureFile(ResolvePicturePath(e.text, core::session().dataFolder));
             if (img.isNull()) {
                 p.setPen(QPen(Qt::gray, 1, Qt::DotLine));
                 p.drawRect(r.adjusted(0, 0, -1, -1));

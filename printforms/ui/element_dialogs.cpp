@@ -5,6 +5,7 @@
 #include "core/widgets/data_controls.h"
 #include "printforms/elements.h"
 #include "printforms/layout_math.h"
+#include "printforms/ui/picture_file.h"
 #include "printforms/ui/qt_canvas.h"
 
 #include <QApplication>
@@ -17,7 +18,6 @@
 #include <QFontDialog>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -270,10 +270,7 @@ PictureDialog::PictureDialog(QWidget *parent) : QDialog(parent) {
 bool PictureDialog::takePicture(const QString &path) {
     if (!QFileInfo::exists(path))
         return false;
-    // The format is known by the content, whatever the name says.
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    const QImage image = reader.read();
+    const QImage image = ReadPictureFile(path);
     if (image.isNull()) {
         core::prompter().message(core::MessageKind::Error, QStringLiteral("Klaida"),
                                  QStringLiteral("Negaliu atidaryti failo."));
@@ -291,9 +288,7 @@ void PictureDialog::load(const Element &e) {
     path_->setText(e.text);
     mono_->setChecked(e.sort == 0);
     coords_->setValues(e.left, e.top, e.width, e.height);
-    QImageReader reader(e.text);
-    reader.setDecideFormatFromContent(true);
-    preview_->setPixmap(QPixmap::fromImage(reader.read()));
+    preview_->setPixmap(QPixmap::fromImage(ReadPictureFile(e.text)));
 }
 
 void PictureDialog::apply(Element &e) const {

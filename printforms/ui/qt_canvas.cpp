@@ -3,11 +3,11 @@
 #include "core/page_description.h"
 #include "printforms/elements.h"
 #include "printforms/layout_math.h"
+#include "printforms/ui/picture_file.h"
 
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QImage>
-#include <QImageReader>
 #include <QPainter>
 
 namespace printforms {
@@ -102,9 +102,7 @@ void QtCanvas::drawFrame(QPoint tl, QPoint br, int penWidth) {
 }
 
 void QtCanvas::drawPicture(const QRect &rect, const QString &path) {
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    const QImage image = reader.read();
+    const QImage image = ReadPictureFile(path);
     if (image.isNull())
         return;  // not an image Qt reads: prints empty
     if (painter_)

@@ -9,6 +9,7 @@
 
 #include "core/asks.h"
 #include "documents/line_buffer.h"
+#include "documents/stored_codes.h"
 
 #include <QHash>
 #include <QList>
@@ -98,6 +99,9 @@ public:
     QString termAccount;
     int defaultVatCode = 0;
     QString caption = QStringLiteral("Pirkimo sąskaita");
+    // Where the code the last save refused stands ("TpKodas", "PKodas", or a
+    // line's field).
+    documents::CodePlace refusedCode;
     BillTotals totals;
 
     bool numberEditable() const;

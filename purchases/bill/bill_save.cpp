@@ -6,7 +6,6 @@
 #include "core/ledger/ledger_posting.h"
 #include "core/ledger/source_records.h"
 #include "core/lock_wait.h"
-#include "core/lookups/reference_lookups.h"
 #include "core/session_state.h"
 #include "core/table_changes.h"
 #include "ddf/names.h"
@@ -14,6 +13,7 @@
 #include "documents/document_save.h"
 #include "documents/numbering.h"
 #include "documents/posting.h"
+#include "documents/stored_codes.h"
 #include "platform/db/table.h"
 #include "purchases/bill/bill_model.h"
 #include "purchases/invoice/purchase_lookups.h"
@@ -21,7 +21,6 @@
 #include "purchases/invoice/stored_invoice.h"
 
 #include <QMap>
-#include <QSet>
 
 #include <cmath>
 #include <tuple>
@@ -95,41 +94,24 @@ void bsCheck(PurchaseBillModel &m, core::Checks &c, BsChecked &out) {
             if (c.ended()) return;
         }
     }
-    core::ReferenceLookups refs(folder);
-    QSet<int> projects, objects, departments;
+    // The codes as the window's fields hold them, each looked up once: the
+    // supplier and department, then each line's accounts, project, object
+    // and department in the order the lines go.
+    documents::StoredCodes codes;
+    const auto place = [](const char *field, int line = -1) { return documents::CodePlace{bsL(field), line}; };
+    if (m.supplier != 0)
+        codes.add(documents::CodeKind::Client, m.supplier, place(ddf::pirknyg1::TpKodas), QString(), kBsUnconfirm);
+    if (m.department != 0)
+        codes.add(documents::CodeKind::Department, m.department, place(ddf::pirknyg1::PKodas), QString(), kBsUnconfirm);
     for (const BillLine &l : m.lines()) {
-        if (!lk.accountExists(l.Saskaita.trimmed())) {
-            c.refuse(core::Ask::refusal(8, l.Saskaita.trimmed(), kBsUnconfirm));
-            return;
-        }
-        if (!l.Istraipsnis.trimmed().isEmpty() && !lk.accountExists(l.Istraipsnis.trimmed())) {
-            c.refuse(core::Ask::refusal(8, l.Istraipsnis.trimmed(), kBsUnconfirm));
-            return;
-        }
-        if (l.Projekt != 0 && !projects.contains(l.Projekt)) {
-            if (!refs.projectExists(l.Projekt)) {
-                c.refuse(core::Ask::refusal(7, QString::number(l.Projekt), kBsUnconfirm));
-                return;
-            }
-            projects.insert(l.Projekt);
-        }
-        if (l.Objekt != 0 && !objects.contains(l.Objekt)) {
-            if (!refs.objectExists(l.Objekt)) {
-                c.refuse(core::Ask::refusal(7, QString::number(l.Objekt), kBsUnconfirm));
-                return;
-            }
-            objects.insert(l.Objekt);
-        }
-        if (l.Padal != 0 && !departments.contains(l.Padal)) {
-            if (!lk.department(l.Padal)) {
-                c.refuse(core::Ask::refusal(7, QString::number(l.Padal), kBsUnconfirm));
-                return;
-            }
-            departments.insert(l.Padal);
-        }
+        codes.addAccount(l.Saskaita, place("Saskaita", l.Nr), kBsUnconfirm);
+        if (!l.Istraipsnis.trimmed().isEmpty()) codes.addAccount(l.Istraipsnis, place("Istraipsnis", l.Nr), kBsUnconfirm);
+        if (l.Projekt != 0) codes.add(documents::CodeKind::Project, l.Projekt, place("Projekt", l.Nr), QString(), kBsUnconfirm);
+        if (l.Objekt != 0) codes.add(documents::CodeKind::Object, l.Objekt, place("Objekt", l.Nr), QString(), kBsUnconfirm);
+        if (l.Padal != 0) codes.add(documents::CodeKind::Department, l.Padal, place("Padal", l.Nr), QString(), kBsUnconfirm);
         out.lines << l;
     }
-    refs.CloseLookupTables();
+    if (documents::refuseUnknownCode(c, codes.firstUnknown(folder), &m.refusedCode)) return;
     QStringList needed{cs.purchaseAccount(1).trimmed(), cs.purchaseAccount(2).trimmed()};
     if (m.prepaid) needed << cs.purchaseAccount(5).trimmed();
     if (m.termType == QLatin1String("K")) needed << cs.purchaseAccount(6).trimmed();
@@ -163,6 +145,7 @@ QString bsCreditAccount(PurchaseBillModel &m) {
 
 SaveOutcome SaveBillBody(PurchaseBillModel &m, const core::Answers &answers,
                          const std::function<void()> &beforeCommit) {
+    m.refusedCode = documents::CodePlace();
     if (m.lineCount() == 0) return SaveOutcome::NothingToSave;
     const QString folder = m.dataFolder();
     // Lines of no amount go from the buffer first.

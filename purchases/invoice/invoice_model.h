@@ -9,6 +9,7 @@
 #pragma once
 
 #include "core/asks.h"
+#include "documents/stored_codes.h"
 #include "purchases/invoice/costs.h"
 #include "purchases/invoice/invoice_rows.h"
 #include "purchases/invoice/recalculation.h"
@@ -99,6 +100,8 @@ public:
     bool isNew = false;
     bool copy = false;
     bool modified = false;
+    // Where the code the last save refused stands ("TpKodas", "PKodas").
+    documents::CodePlace refusedCode;
     bool editable = true;        // the controls may be changed (ApplyEditLock)
     bool marksModified = true;   // a change marks the invoice modified
     bool deleteAllowed = false;

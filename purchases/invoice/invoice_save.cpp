@@ -15,6 +15,7 @@
 #include "documents/amounts.h"
 #include "documents/document_save.h"
 #include "documents/posting.h"
+#include "documents/stored_codes.h"
 #include "documents/numbering.h"
 #include "platform/db/table.h"
 #include "purchases/invoice/invoice_model.h"
@@ -147,6 +148,13 @@ void svCheck(PurchaseInvoiceModel &m, core::Checks &c, SvChecked &out) {
     if (h.TpKodas == 0) {
         c.refuse(core::Ask::refusal(0, QStringLiteral("Būtina nurodyti tiekėją"), kSvUnconfirm));
         return;
+    }
+    {
+        documents::StoredCodes codes;
+        codes.add(documents::CodeKind::Client, h.TpKodas, {svL(ddf::pirkim1::TpKodas)}, QString(), kSvUnconfirm);
+        if (h.PKodas != 0)
+            codes.add(documents::CodeKind::Department, h.PKodas, {svL(ddf::pirkim1::PKodas)}, QString(), kSvUnconfirm);
+        if (documents::refuseUnknownCode(c, codes.firstUnknown(folder), &m.refusedCode)) return;
     }
     if (cs.dateWindow && (h.FaktD < cs.TIK_DATA_E1 || h.FaktD > cs.TIK_DATA_E2)) {
         c.confirm(core::Ask::question(1, h.FaktD));
@@ -789,6 +797,7 @@ SaveOutcome svWrite(PurchaseInvoiceModel &m, SvChecked &ck, const core::Answers 
 
 SaveOutcome SaveInvoiceBody(PurchaseInvoiceModel &m, const core::Answers &answers,
                             const std::function<void()> &beforeCommit) {
+    m.refusedCode = documents::CodePlace();
     if (!m.modified) return SaveOutcome::NothingToSave;
     SvChecked checked;
     const std::optional<core::Ask> stop =

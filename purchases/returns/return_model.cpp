@@ -72,7 +72,13 @@ int ProposePurchaseReturnNumber(const QString &folder, const QString &pdbPath) {
         s.open(db::OpenMode::ReadOnly);
         counter = s.isEmpty() ? 0 : int(s.field(pmL(ddf::PARDSASK::Faktnr)).asInteger());
     }
-    return counter + 1;
+    // From the counter's next on, the first number the number check takes:
+    // purchase invoices share the header table.
+    db::Table h(folder, pmL(ddf::pirkim1::table_));
+    h.open(db::OpenMode::ReadOnly);
+    int n = counter + 1;
+    for (h.findNearest({n}); !h.eof() && h.field(pmL(ddf::pirkim1::FaktNr)).asInteger() == n; h.next()) ++n;
+    return n;
 }
 
 PurchaseReturnModel::PurchaseReturnModel(const QString &dataFolder, const QString &workFolder, const QString &pdbPath)

@@ -110,9 +110,9 @@ private:
     std::unique_ptr<DbPurchaseLookups> lookups_;
 };
 
-// The number a new purchase return takes: the sales-invoice counter
+// The number a new purchase return takes: from the sales-invoice counter
 // (FAKTURA_Nr/PardFakturosNr of the .pdb, read fresh; pardsask.db Faktnr
-// when it is -1) + 1.
+// when it is -1) + 1 on, the first that no purchase document holds.
 int ProposePurchaseReturnNumber(const QString &dataFolder, const QString &pdbPath);
 
 }  // namespace purchases

@@ -34,11 +34,11 @@
 namespace purchases {
 
 EGrazinamaPerDaug EGrazinamaPerDaug::moreThanBought(int goods) {
-    return EGrazinamaPerDaug(QStringLiteral("Negalima grąžinti daugiau negu pirkta. Prekė:") + QString::number(goods));
+    return EGrazinamaPerDaug(QStringLiteral("Negalima grąžinti daugiau negu pirkta. ") + documents::ReturnGoodsText(goods));
 }
 
 EGrazinamaPerDaug EGrazinamaPerDaug::alreadyIssued(int goods) {
-    return EGrazinamaPerDaug(QStringLiteral("Negalima grąžinti,prekės jau nurašytos. Prekė:") + QString::number(goods));
+    return EGrazinamaPerDaug(QStringLiteral("Negalima grąžinti, prekės jau nurašytos. ") + documents::ReturnGoodsText(goods));
 }
 
 namespace {
@@ -509,7 +509,7 @@ int prWrite(PurchaseReturnModel &m, const PrChecked &ck, const QString &supplier
 // By FIFO the price is typed: a row of a confirmed return that gives back a
 // quantity at a sum of 0.00 leaves the supplier owing nothing for it (goods
 // kept in stock still leave the lots at their cost). Asked once per goods
-// item, before anything is written.
+// item, before anything is written; "Ne" is the default.
 void prAskFreeRows(PurchaseReturnModel &m, core::Checks &c, const documents::ReturnChecked &ck) {
     if (m.mode != ReturnMode::Fifo || !ck.confirm) return;
     QSet<int> asked;
@@ -519,8 +519,11 @@ void prAskFreeRows(PurchaseReturnModel &m, core::Checks &c, const documents::Ret
             asked.contains(l.Kodas))
             continue;
         asked.insert(l.Kodas);
-        c.confirm(core::Ask::question(0, QStringLiteral("Prekės kaina lygi nuliui. Grąžinti nemokamai? Prekė:") +
-                                             QString::number(l.Kodas)));
+        // Enter answers "Ne": "Taip" gives the goods away.
+        core::Ask free = core::Ask::question(
+            0, QStringLiteral("Prekės kaina lygi nuliui. Grąžinti nemokamai? ") + documents::ReturnGoodsText(l.Kodas));
+        free.enterAnswer = core::Answer::No;
+        c.confirm(free);
         if (c.ended()) return;
     }
 }

@@ -912,6 +912,10 @@ void TPirkimas::Uzrasyti() {
         core::noteTableWritten(QString::fromLatin1(ddf::pirkim1::table_));
         Edit1->setFocus();
     }
+    // A code the save found unknown: its edit.
+    const QString &refused = model_.refusedCode.field;
+    if (refused == QLatin1String(ddf::pirkim1::TpKodas)) Edit3->setFocus();
+    else if (refused == QLatin1String(ddf::pirkim1::PKodas)) Edit11->setFocus();
 }
 
 void TPirkimas::Nforma(bool copy) {

@@ -5,6 +5,7 @@
 #include "core/session_state.h"
 #include "core/text_helpers.h"
 #include "core/widgets/document_lists.h"
+#include "ddf/names.h"
 #include "documents/amounts.h"
 #include "platform/db/table.h"
 #include "printforms/printing.h"
@@ -378,6 +379,10 @@ void TPirkFakt::recordOk() {
     if (!leaveFocusedEdit()) return;
     model_.Uzrasyti(model_.answers);
     showModel();
+    // A supplier or department the save found unknown: its edit.
+    const QString &refused = model_.refusedCode.field;
+    if (refused == QLatin1String(ddf::pirknyg1::TpKodas)) Edit4->setFocus();
+    else if (refused == QLatin1String(ddf::pirknyg1::PKodas)) Edit6->setFocus();
 }
 
 void TPirkFakt::recordNew() {

@@ -6,6 +6,7 @@
 // through the prompter.
 #pragma once
 
+#include "documents/stored_codes.h"
 #include "printforms/container.h"
 #include "sales/invoice/invoice_rows.h"
 #include "sales/open_requests.h"
@@ -193,6 +194,8 @@ public:
     bool headerPanelVisible = true;
     bool registerReceiptMode = false;
     bool pricesWithVat = false;  // "Pardavimo kaina su PVM"
+    // Where the code the last save refused stands ("PKodas": the department).
+    documents::CodePlace refusedCode;
     QString listOrder = QStringLiteral("FaktNr");
     QString termType = QStringLiteral("N");
     QString termAccount;

@@ -16,6 +16,7 @@
 #include "documents/document_save.h"
 #include "documents/numbering.h"
 #include "documents/posting.h"
+#include "documents/stored_codes.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
 #include "platform/ini/ini_file.h"
@@ -569,6 +570,11 @@ void svCheck(InvoiceModel &m, QList<LineRow> lines, core::Checks &c, SvChecked &
         c.refuse(core::Ask::refusal(0, QStringLiteral("Būtina nurodyti pirkėją")));
         return;
     }
+    {
+        documents::StoredCodes codes;
+        if (h.PKodas != 0) codes.add(documents::CodeKind::Department, h.PKodas, {svT(ddf::pard1::PKodas)});
+        if (documents::refuseUnknownCode(c, codes.firstUnknown(folder), &m.refusedCode)) return;
+    }
     if (cs.dateWindow) {
         const QString &from = cs.TIK_DATA_E1;
         const QString &to = cs.TIK_DATA_E2;
@@ -900,6 +906,7 @@ QList<LineRow> svDropBlankLines(InvoiceModel &m) {
 }  // namespace
 
 SaveOutcome SaveInvoiceBody(InvoiceModel &m, const core::Answers &answers, const std::function<void()> &beforeCommit) {
+    m.refusedCode = documents::CodePlace();
     if (m.buyerDepartmentOnly && !m.isNew) return SaveBuyerDepartmentOnly(m);
     if (!m.changed || m.lineCount() == 0) return SaveOutcome::NothingToSave;
     const QList<LineRow> lines = svDropBlankLines(m);

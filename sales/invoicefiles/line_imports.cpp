@@ -6,7 +6,7 @@
 #include "platform/input/outside_file.h"
 #include "platform/text/cp1257.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QFileInfo>
 
 #include <cmath>
@@ -89,24 +89,17 @@ std::optional<double> CollectorQuantity(const QString &text) {
 
 CollectorRead ReadCollectorFile(const QString &path, const QString &documentNumber) {
     CollectorRead out;
-    if (const QString big = input::SizeRefusal(path); !big.isEmpty()) {
-        out.error = big;
+    input::OutsideFile file = input::ReadOutsideFile(path);
+    if (!file.ok()) {
+        out.error = file.message;
         return out;
     }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        out.error = QStringLiteral("Nepavyko atidaryti failo %1: %2").arg(path, f.errorString());
-        return out;
-    }
+    QBuffer f(&file.bytes);
+    f.open(QIODevice::ReadOnly);
     const QString wanted = documentNumber.trimmed();
     int number = 0;
     while (!f.atEnd()) {
         QByteArray bytes = f.readLine();
-        if (f.error() != QFileDevice::NoError) {
-            out.rows.clear();
-            out.error = QStringLiteral("Nepavyko perskaityti failo %1: %2").arg(path, f.errorString());
-            return out;
-        }
         ++number;
         while (bytes.endsWith('\n') || bytes.endsWith('\r')) bytes.chop(1);
         const QString line = text::fromCp1257(bytes.left(255));

@@ -213,21 +213,16 @@ bool Euro2000tReceipt::Pay(const QString &programPath, const QString &tenderedTe
         {QStringLiteral("-f"), QStringLiteral("struct.inp"), QStringLiteral("-o"), QStringLiteral("struct.out")},
         folder.absolutePath(), kRegisterProgramLimitMs);
 
-    QFile answerFile(answerPath);
-    if (!answerFile.exists()) {
+    const input::OutsideFile answerFile = input::ReadOutsideFile(answerPath);
+    if (answerFile.refusal == input::Refusal::Missing) {
         ShowRegisterError(QStringLiteral("Nėra atsakymo failo."));
         return false;
     }
-    if (const QString big = input::SizeRefusal(answerPath); !big.isEmpty()) {
-        ShowRegisterError(big);
+    if (!answerFile.ok()) {
+        ShowRegisterError(answerFile.messageOr(QStringLiteral("Nepavyko atidaryti atsakymo failo.")));
         return false;
     }
-    if (!answerFile.open(QIODevice::ReadOnly)) {
-        ShowRegisterError(QStringLiteral("Nepavyko atidaryti atsakymo failo."));
-        return false;
-    }
-    const StructAnswer answer = ScanStructAnswer(answerFile.readAll());
-    answerFile.close();
+    const StructAnswer answer = ScanStructAnswer(answerFile.bytes);
     if (answer.registerError) {
         ShowRegisterError(QStringLiteral("Kasos aparatas pranešė apie klaidą."));
         return false;

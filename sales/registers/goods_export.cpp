@@ -7,6 +7,7 @@
 #include "platform/db/sql_keys.h"
 #include "platform/dbf/dbf_table.h"
 #include "platform/ini/ini_file.h"
+#include "platform/input/outside_file.h"
 #include "platform/output/output_file.h"
 #include "platform/text/cp1257.h"
 #include "platform/text/delimited.h"
@@ -366,11 +367,14 @@ QString GoodsGroupName(const QString &dataFolder, int group) {
     return q.eof() ? QString() : q.value(0).toString();
 }
 
-QStringList ReadTextLines(const QString &path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
+QStringList ReadTextLines(const QString &path, QString *refusal) {
+    const input::OutsideFile f = input::ReadOutsideFile(path);
+    if (!f.ok()) {
+        if (refusal) *refusal = f.message;
+        return {};
+    }
     QStringList out;
-    for (QByteArray line : f.readAll().split('\n')) {
+    for (QByteArray line : f.bytes.split('\n')) {
         if (line.endsWith('\r')) line.chop(1);
         out << text::fromCp1257(line);
     }

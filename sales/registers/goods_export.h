@@ -96,8 +96,10 @@ QString VilkasaLine(const RegisterGoods &g, const VilkasaChoice &c);
 QStringList VilkasaLines(const QString &dataFolder, qint64 from, qint64 to, const VilkasaChoice &c);
 // The group name of a goods group (empty when there is none).
 QString GoodsGroupName(const QString &dataFolder, int group);
-// An existing file's lines (Windows-1257), for adding to it.
-QStringList ReadTextLines(const QString &path);
+// An existing file's lines (Windows-1257), for adding to it; a file that
+// cannot be read so (no plain file, over the bound of outside files) gives
+// none and its refusal in *refusal.
+QStringList ReadTextLines(const QString &path, QString *refusal = nullptr);
 // The list as the file: Windows-1257, every line ended by CR LF.
 QByteArray TextLinesBytes(const QStringList &lines);
 

@@ -26,8 +26,8 @@ const QString kHead = QStringLiteral(",______,_,__;");
 QString twoDecimals(double v) { return QString::number(core::RoundToDecimals(2, v), 'f', 2); }
 
 // Waits w, then for the answer (bounded), then w again; the answer's lines,
-// or nothing when it never came or was refused: an answer file over the
-// bound of outside files is told here, with `told` set.
+// or nothing when it never came or was refused: an answer that is no plain
+// file or is over the bound of outside files is told here, with `told` set.
 std::optional<QStringList> awaitAnswer(const KvitasExchange &x, int w, bool *told) {
     const QString out = QDir(x.folder).filePath(QStringLiteral("kvitas.out"));
     x.wait(w);
@@ -38,14 +38,14 @@ std::optional<QStringList> awaitAnswer(const KvitasExchange &x, int w, bool *tol
         waited += 100;
     }
     x.wait(w);
-    if (const QString big = input::SizeRefusal(out); !big.isEmpty()) {
-        ShowRegisterError(big);
+    const input::OutsideFile f = input::ReadOutsideFile(out);
+    if (f.refusal == input::Refusal::NotAFile || f.refusal == input::Refusal::TooLarge) {
+        ShowRegisterError(f.message);
         *told = true;
         return std::nullopt;
     }
-    QFile f(out);
-    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    QStringList lines = text::fromCp1257(f.readAll()).split(QLatin1Char('\n'));
+    if (!f.ok()) return std::nullopt;
+    QStringList lines = text::fromCp1257(f.bytes).split(QLatin1Char('\n'));
     for (QString &l : lines) l = l.trimmed();
     while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     return lines;

@@ -13,6 +13,7 @@
 #include "platform/db/table.h"
 #include "platform/dbf/dbf_table.h"
 #include "platform/ini/ini_file.h"
+#include "platform/input/outside_file.h"
 #include "platform/output/output_file.h"
 #include "platform/text/cp1257.h"
 #include "sales/invoice/invoice_model.h"
@@ -23,7 +24,6 @@
 #include <QDir>
 #include <QHash>
 #include <QSet>
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -223,11 +223,11 @@ TakeOverResult bbSukurtiCekiClick(InvoiceModel &m, TakeOverRequest &r, const Tak
     const QString folder = QDir::fromNativeSeparators(settings.folder);
     const QString logPath = QDir(folder).filePath(core::now().date().toString(QStringLiteral("yyyyMMdd")) +
                                                   QStringLiteral(".KCL"));
-    QByteArray logBytes;
-    {
-        QFile existing(logPath);
-        if (existing.open(QIODevice::ReadOnly)) logBytes = existing.readAll();
-    }
+    // The log so far; one that cannot be read (no plain file, too large) is
+    // left as it is rather than replaced by this run's lines alone.
+    const input::OutsideFile existing = input::ReadOutsideFile(logPath);
+    const bool logReadable = existing.ok() || existing.refusal == input::Refusal::Missing;
+    QByteArray logBytes = existing.bytes;
     QStringList log{QStringLiteral("*** ČEKIŲ IMPORTAS: ") + core::now().time().toString(QStringLiteral("HH:mm:ss")) +
                     QStringLiteral(" ***")};
     const QString t = r.receiptText.trimmed();
@@ -244,6 +244,10 @@ TakeOverResult bbSukurtiCekiClick(InvoiceModel &m, TakeOverRequest &r, const Tak
     // The log is kept where the register program's files are; a folder that
     // is not there keeps none.
     if (QFileInfo(folder).isDir()) {
+        if (!logReadable) {
+            ShowRegisterError(existing.message);
+            return result;
+        }
         if (!logBytes.isEmpty() && !logBytes.endsWith('\n')) logBytes += "\r\n";
         logBytes += text::toCp1257(log.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
         output::OutputFile out(logPath);

@@ -134,9 +134,10 @@ QString RegisterNotReachableText(const QString &registerName) {
 }
 
 QString SalesRegisterNumberUnsetText() {
-    return QStringLiteral("Pardavimų kasos numeris nenurodytas, todėl sąskaitos „Kasos Nr.“ liko tuščias. Jį "
-                          "nurodykite meniu „Apdorojimas“ → „Pardavimų faktūrų parametrai“, lape „Kiti parametrai“ "
-                          "(„Pardavimų kasos Nr.“), o šiai sąskaitai įrašykite jį lauke „Kasos Nr.“.");
+    return QStringLiteral("Pardavimų kasos numeris nenurodytas, todėl sąskaitos „Kasos Nr.“ liko tuščias. Meniu "
+                          "„Apdorojimas“ → „Pardavimų faktūrų parametrai“ lape „Kasos aparatai“ įrašykite kasos "
+                          "aparatą į lentelę („Kasos Nr.“ ir „Kasos ID“), o lape „Kiti parametrai“ tą numerį "
+                          "nurodykite lauke „Pardavimų kasos Nr.“; šiai sąskaitai jį įrašykite lauke „Kasos Nr.“.");
 }
 
 bool WriteRegisterCommandFile(const QString &path, const QStringList &lines, const QString &failureText) {

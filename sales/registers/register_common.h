@@ -118,7 +118,8 @@ QString RegisterVatCodeText(int highest, const LineRow &line);
 // A register this computer cannot reach (no driver of it is installed here).
 QString RegisterNotReachableText(const QString &registerName);
 // After a register's payment whose invoice takes the sales register number
-// of the settings ("Pardavimų kasos Nr."), when none is set: where to set it.
+// of the settings ("Pardavimų kasos Nr."), when none is set: where to set it,
+// and that the register is also a row of the page "Kasos aparatai".
 QString SalesRegisterNumberUnsetText();
 
 // A register's command file written whole (Windows-1257, CR LF); false with

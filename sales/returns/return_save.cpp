@@ -30,7 +30,7 @@
 namespace sales {
 
 EGrazinamaPerDaug::EGrazinamaPerDaug(int goods)
-    : SaveAbort(QStringLiteral("Negalima grąžinti daugiau negu parduota. Prekė:") + QString::number(goods)) {}
+    : SaveAbort(QStringLiteral("Negalima grąžinti daugiau negu parduota. ") + documents::ReturnGoodsText(goods)) {}
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "platform/text/cp1257.h"
 
 #include <QDir>
-#include <QFile>
+#include <QBuffer>
 #include <QFileInfo>
 
 #include <cmath>
@@ -89,22 +89,15 @@ QStringList SourceTexts() {
 
 RegisterText ReadRegisterText(const QString &path) {
     RegisterText out;
-    if (const QString big = input::SizeRefusal(path); !big.isEmpty()) {
-        out.error = big;
+    input::OutsideFile file = input::ReadOutsideFile(path);
+    if (!file.ok()) {
+        out.error = file.message;
         return out;
     }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        out.error = QStringLiteral("Nepavyko atidaryti failo %1: %2").arg(path, f.errorString());
-        return out;
-    }
+    QBuffer f(&file.bytes);
+    f.open(QIODevice::ReadOnly);
     while (!f.atEnd()) {
         QByteArray bytes = f.readLine();
-        if (f.error() != QFileDevice::NoError) {
-            out.lines.clear();
-            out.error = QStringLiteral("Nepavyko perskaityti failo %1: %2").arg(path, f.errorString());
-            return out;
-        }
         while (bytes.endsWith('\n') || bytes.endsWith('\r')) bytes.chop(1);
         out.lines.append(text::fromCp1257(bytes.left(255)));
     }

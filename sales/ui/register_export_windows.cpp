@@ -558,7 +558,16 @@ void TfrmVilkasaPOS::Perkelti() {
     EditGrupPav->setText(reg::GoodsGroupName(core::session().dataFolder, group));
     const QString path = reg::OutputPathInFolder(EditFailas->text(), core::session().workFolder);
     QStringList lines;
-    if (ComboBudas->currentIndex() == 0 && QFileInfo::exists(path)) lines = reg::ReadTextLines(path);
+    if (ComboBudas->currentIndex() == 0 && QFileInfo::exists(path)) {
+        // The lines kept are those of the file as it is; one that cannot be
+        // read so is said, never replaced by the new lines alone.
+        QString refusal;
+        lines = reg::ReadTextLines(path, &refusal);
+        if (!refusal.isEmpty()) {
+            reError(refusal);
+            return;
+        }
+    }
     reg::VilkasaChoice c;
     c.registerNumber = EditKasa->text();
     c.remove = ComboPrekes->currentIndex() == 0;

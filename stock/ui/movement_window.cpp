@@ -8,6 +8,8 @@
 #include "core/ui/grid_edit_view.h"
 #include "core/ui/window_parts.h"
 #include "core/widgets/pickers.h"
+#include "ddf/names.h"
+#include "documents/stored_codes.h"
 #include "platform/ini/ini_file.h"
 #include "stock/open_requests.h"
 #include "stock/stock_printouts.h"
@@ -457,6 +459,17 @@ void TVidinis::Pasalinti() {
 }
 
 void TVidinis::print() { PrintMovementWaybill(model_, this); }
+
+void TVidinis::focusCode(const documents::CodePlace &at) {
+    QLineEdit *edit = at.field == QLatin1String(ddf::Pvid1::Siuntejas) ? Edit3
+                      : at.field == QLatin1String(ddf::Pvid1::Gavejas) ? Edit4
+                      : at.field == QLatin1String(ddf::Pvid1::Tpkodas) ? Edit7
+                                                                       : nullptr;
+    if (!edit || !edit->isVisible())
+        return;
+    edit->setFocus();
+    edit->selectAll();
+}
 
 core::ToolbarState TVidinis::toolbarState() const { return model_.toolbarState(); }
 

@@ -60,6 +60,7 @@ protected:
     bool headerLeft(QLineEdit *e) override;
     void headerEdited(QLineEdit *e) override;
     void print() override;
+    void focusCode(const documents::CodePlace &at) override;
 
 private:
     void build();

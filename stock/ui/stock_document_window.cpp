@@ -7,6 +7,7 @@
 #include "core/widgets/pick_list.h"
 #include "core/widgets/pickers.h"
 #include "ddf/names.h"
+#include "documents/stored_codes.h"
 #include "platform/db/table.h"
 #include "stock/stock_document.h"
 #include "stock/ui/stock_pickers.h"
@@ -69,6 +70,12 @@ void StockDocumentWindow::command(const std::function<void()> &run) {
 
 void StockDocumentWindow::Uzrasyti() {
     command([this] { document().Uzrasyti(); });
+    focusRefusedCode();
+}
+
+void StockDocumentWindow::focusRefusedCode() {
+    if (!document().refusedCode.isEmpty())
+        focusCode(document().refusedCode);
 }
 
 void StockDocumentWindow::Nutr() {
@@ -103,6 +110,7 @@ void StockDocumentWindow::closeEvent(QCloseEvent *event) {
         pullHeader();
         if (!document().closeQuestion()) {
             showModel();
+            focusRefusedCode();
             event->ignore();
             return;
         }

@@ -19,6 +19,10 @@
 
 class QKeyEvent;
 
+namespace documents {
+struct CodePlace;
+}
+
 namespace stock {
 
 class BufferGridModel;
@@ -74,6 +78,8 @@ protected:
     // A header edit typed in, before the document is marked changed.
     virtual void headerEdited(QLineEdit *) {}
     virtual void print() = 0;
+    // The field (or line cell) of a code the save refused takes the focus.
+    virtual void focusCode(const documents::CodePlace &) {}
     // Closing, once the offer to save let it.
     virtual void closing() {}
 
@@ -119,6 +125,8 @@ protected:
 
 private:
     void headerExit(QLineEdit *edit);
+    // After a save: the focus where the code it refused stands.
+    void focusRefusedCode();
     QHash<QLineEdit *, int> pickKinds_;
     GoodsNames goods_;
 };

@@ -7,6 +7,8 @@
 #include "core/ui/grid_print_helpers.h"
 #include "core/ui/window_parts.h"
 #include "core/widgets/pickers.h"
+#include "ddf/names.h"
+#include "documents/stored_codes.h"
 #include "platform/ini/ini_file.h"
 #include "stock/open_requests.h"
 #include "stock/stock_printouts.h"
@@ -695,6 +697,21 @@ void TNurasymas::Pasalinti() {
 }
 
 void TNurasymas::print() { PrintWriteOffAct(model_, this); }
+
+void TNurasymas::focusCode(const documents::CodePlace &at) {
+    if (at.field == QLatin1String(ddf::Atsnur1::Pkodas)) {
+        Edit7->setFocus();
+        Edit7->selectAll();
+        return;
+    }
+    for (int row = 0; row < lines_.size(); ++row)
+        if (at.field == QLatin1String("SasD") && lines_.at(row).Nr == at.line) {
+            TabbedNotebook1->setCurrentIndex(0);
+            Grid->setFocus();
+            Grid->goTo(row, cSasD);
+            return;
+        }
+}
 
 void TNurasymas::importFile() {
     Memo1->clear();

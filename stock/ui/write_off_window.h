@@ -67,6 +67,7 @@ protected:
     void refresh() override;
     bool headerLeft(QLineEdit *e) override;
     void print() override;
+    void focusCode(const documents::CodePlace &at) override;
     void closing() override { writeSettings(); }
 
 private:

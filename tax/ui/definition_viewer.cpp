@@ -132,6 +132,25 @@ void TFFinList::showDefinition() {
     }
     showing_ = false;
     refresh();
+    if (newDefinition_) {
+        openedHeader_ = headerTexts();
+        openedLines_ = lineTexts();
+    }
+}
+
+QStringList TFFinList::headerTexts() const {
+    QStringList out{QString(code_)};
+    for (int i = 1; i < 5; ++i) out << edits_[i]->text();
+    return out;
+}
+
+QStringList TFFinList::lineTexts() const {
+    QStringList out;
+    for (const DefinitionLine &l : DefinitionLines(store_.family(), code_).read())
+        out << QStringList{QString::number(l.Numeris), l.Tekstas, l.Kodas, l.Saskaita, l.Saskait[0], l.Saskait[1],
+                           l.Saskait[2], l.Saskait[3], l.Tipas, l.Apval, l.SpPoz, l.Kodai, l.EilNr}
+                   .join(u'\t');
+    return out;
 }
 
 void TFFinList::showEvent(QShowEvent *e) {
@@ -207,7 +226,15 @@ void TFFinList::saveHeader() {
 void TFFinList::confirmNew() {
     if (!newDefinition_) return;
     newDefinition_ = false;
-    if (core::AskByCode(2) != core::Answer::Yes) store_.Delete(code_);
+    // Asked only for what is not stored yet: a line stored by its card keeps
+    // the definition; one made and left untouched goes without a question.
+    const QStringList lines = lineTexts();
+    if (lines == openedLines_) {
+        if (lines.isEmpty() && headerTexts() == openedHeader_)
+            store_.Delete(code_);
+        else if (core::AskByCode(2) != core::Answer::Yes)
+            store_.Delete(code_);
+    }
     setWindowTitle(normalCaption());
 }
 

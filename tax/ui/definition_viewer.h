@@ -54,6 +54,10 @@ private:
     bool checkCode();
     void saveHeader();
     void confirmNew();
+    // The header's texts and the stored lines as texts, to tell a new
+    // definition's changes from what it was opened with.
+    QStringList headerTexts() const;
+    QStringList lineTexts() const;
     void checkPrintForm();
     void moveTo(int which);
     void showDefinition();
@@ -63,6 +67,7 @@ private:
     DefinitionStore store_;
     QChar code_;
     bool newDefinition_ = false;
+    QStringList openedHeader_, openedLines_;  // a new definition's as it opened
     QLineEdit *edits_[5];
     QPushButton *moves_[4];
     QPushButton *methods_;

@@ -3,6 +3,7 @@
 #include "contracts/contract_model.h"
 #include "contracts_fixture.h"
 #include "platform/db/db_types.h"
+#include "rent/invoice_forming.h"
 #include "sales/invoice/invoice_model.h"
 #include "support/other_station.h"
 #include "support/query_plan_check.h"
@@ -550,6 +551,168 @@ TEST_F(FormingTest, WhatWasNotCreatedNamesItsContractAndPeriod) {
     for (const contracts::NotCreated &n : f->SukurtiFakturas()) lines << contracts::NotCreatedText(n);
     EXPECT_EQ(lines.join(u'\n').toStdString(), QStringList({"Sutartis 12, laikotarpis 2024.01: Nenurodytas faktūros numeris.",
                                   "Sutartis 12, laikotarpis 2024.02, faktūra Nr. 1002: diskas pilnas."}).join(u'\n').toStdString());
+}
+
+// Contracts written as stored (a plan may hold two payments on one date when
+// it came in so), monthly from January or paid by their plan, each 1.00 +
+// 21 % = 1.21 unless told.
+void rawContract(const QString &folder, int number, int client, bool periodic, double net = 1.00) {
+    const double vat = net * 0.21;
+    testsupport::InsertRow(folder, "sutart1.db",
+                           {{"PirkPard", 0}, {"Numeris", number}, {"Pakeitimas", 0}, {"Paskutinis", true},
+                            {"Klientas", client}, {"Data", "2024.01.01"}, {"NuoData", "2024.01.01"},
+                            {"SkaicNuoData", "2024.01.01"}, {"Tipas", periodic}, {"Period", periodic ? 1 : 0},
+                            {"KuriMenesi", 1}, {"VSuma", net + vat}, {"Susumuota", net}, {"SusumuotaPVM", vat},
+                            {"SusumuotaViso", net + vat}});
+    testsupport::InsertRow(folder, "sutart3.db",
+                           {{"PirkPard", 0}, {"Numeris", number}, {"Pakeitimas", 0}, {"EilNr", 1}, {"PrKodas", 10},
+                            {"Kaina", net}, {"Kiekis", 1.0}, {"Suma", net}, {"PVMKodas", 21}});
+}
+
+QString proposedText(const ContractForming &f) {
+    QStringList out;
+    for (const contracts::Proposal &p : f.proposals())
+        out << QStringLiteral("%1 %2 %3").arg(p.Sutartis).arg(p.PajData).arg(p.IsViso, 0, 'f', 2);
+    return out.join(u'|');
+}
+
+// Rent of April for two tenants of department 3, on contracts 31 and 32
+// (1.21 a month each): 100 m² × 0.60 = 60.00 + 21 % = 72.60 and 50 m² ×
+// 0.80 = 40.00 + 8.40 = 48.40, invoiced on 30 April and naming their
+// contracts, unapproved or approved. The contracts formed for April on 2 May
+// after them propose nothing: the rent invoice covers the month as it did
+// before the labels. Formed before the rent, the contracts do not keep the
+// rent from being invoiced, and a second forming proposes nothing either.
+TEST_F(FormingTest, RentInvoicesOfTheMonthCoverTheContractsTheyName) {
+    struct Case {
+        const char *name;
+        bool contractsFirst, approved;
+    } cases[] = {{"rent first, unapproved", false, false},
+                 {"rent first, approved", false, true},
+                 {"contracts first", true, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        add("Padal.db", {{"Kodas", 3}, {"Pava", "Prekybos centras"}});
+        add("Pirktiek.db", {{"Tpkodas", 8}, {"TPav", "UAB Aštuoni"}});
+        add("prekes.db", {{"PrKodas", 205}, {"PrPav", "Nuoma"}, {"Vienet", "kv.m"}, {"PVMKodas", 21}});
+        rawContract(dataFolder(), 31, 7, true);
+        rawContract(dataFolder(), 32, 8, true);
+        add("nuoma1.db", {{"nr", 1}, {"data", "2024.04"}, {"IslKodas", 5}, {"padalinys", 3}, {"paskirstyta", true}});
+        const struct {
+            int client, contract;
+            double area, tariff, amount;
+        } tenants[] = {{7, 31, 100, 0.60, 60.00}, {8, 32, 50, 0.80, 40.00}};
+        for (const auto &t : tenants)
+            add("nuoma2.db", {{"nr", 1}, {"Tpkodas", t.client}, {"PrKodas", 205}, {"kiekis", t.area},
+                              {"tarifas", t.tariff}, {"suma", t.amount}, {"Dienos", 30}, {"sutartis", t.contract},
+                              {"data", "2024.04"}});
+        const auto formRent = [&] {
+            rent::RentInvoiceForming r(dataFolder());
+            r.answers = said.answering();
+            r.setPeriodText("2024.04");
+            r.setDepartmentText("3");
+            r.setInvoiceDateText("2024.04.30");
+            ASSERT_TRUE(r.Fill());
+            ASSERT_EQ(r.invoices().size(), 2);
+            said.answers = {core::Answer::Yes};
+            ASSERT_TRUE(r.WriteInvoices());
+        };
+        FormingQuery q = query("2024.04.01", "2024.04.30");
+        const auto proposals = [&] {
+            auto f = forming();
+            q.startNumber = QString::number(f->nextInvoiceNumber());
+            EXPECT_TRUE(f->FormuotiPasiulyma(q));
+            EXPECT_TRUE(f->SukurtiFakturas().isEmpty() || f->proposals().isEmpty());
+            return proposedText(*f).toStdString();
+        };
+        if (c.contractsFirst) {
+            EXPECT_EQ(proposals(), "31 2024.04 1.21|32 2024.04 1.21");
+            formRent();
+        } else {
+            formRent();
+            if (c.approved)
+                for (const testsupport::StoredRow &r : testsupport::ReadRows(dataFolder(), "pard1.db"))
+                    ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), "pard1.db", {r.integer("FaktNr")},
+                                                       {{"TPoz", "T"}, {"ASuma", 0.0}, {"Vapsuma", 0.0}}));
+        }
+        EXPECT_EQ(proposals(), "");
+
+        QStringList invoices;
+        for (const testsupport::StoredRow &r : testsupport::ReadRows(dataFolder(), "pard1.db"))
+            invoices << QStringLiteral("%1 %2 %3").arg(r.integer("Sutartis")).arg(r.text("FaktD")).arg(r.number("Suma"), 0, 'f', 2);
+        invoices.sort();
+        const QStringList rent{"31 2024.04.30 72.60", "32 2024.04.30 48.40"};
+        EXPECT_EQ(invoices.join(u'|').toStdString(),
+                  (c.contractsFirst ? QStringList{rent[0], "31 2024.05.02 1.21", rent[1], "32 2024.05.02 1.21"} : rent)
+                      .join(u'|')
+                      .toStdString());
+        testsupport::ExpectRecalculationsChangeNothing(dataFolder(), workFolder());
+    }
+}
+
+// A company whose contract invoices were formed before the labels: the
+// unapproved invoice 900 of contract 33 dated 10 June covers June, whatever
+// its approval; dated 1 July, it covers July and leaves June.
+TEST_F(FormingTest, AnInvoiceWithoutALabelCoversThePeriodOfItsDate) {
+    struct Case {
+        const char *date, *approved, *proposed;
+    } cases[] = {{"2024.06.10", "", "33 2024.07 605.00"},
+                 {"2024.06.10", "T", "33 2024.07 605.00"},
+                 {"2024.07.01", "", "33 2024.06 605.00"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.date) + " " + c.approved);
+        TearDown();
+        SetUp();
+        rawContract(dataFolder(), 33, 7, true, 500.00);
+        add("pard1.db", {{"FaktNr", 900}, {"FaktD", c.date}, {"TpKodas", 7}, {"Sutartis", 33}, {"TPoz", c.approved},
+                         {"Suma", 605.00}, {"PVMSu", 105.00}});
+        FormingQuery q = query("2024.06.01", "2024.07.31");
+        q.formingDate = "2024.08.01";
+        q.startNumber = "904";
+        auto f = forming();
+        ASSERT_TRUE(f->FormuotiPasiulyma(q));
+        EXPECT_EQ(proposedText(*f).toStdString(), c.proposed);
+    }
+}
+
+// A plan with two payments on 15 June and one on 30 June (500.00 + 21 %
+// each): the run stopped after the first invoice; run again, it proposes the
+// second payment of 15 June and the one of 30 June, and a third run nothing.
+TEST_F(FormingTest, TwoPaymentsOnOneDateAreEachInvoicedOnce) {
+    struct CancelAt : core::WorkProgress {
+        qint64 at = 2, now = 0;
+        void step(qint64 done) override { now = done; }
+        bool cancelRequested() override { return now >= at; }
+    };
+    rawContract(dataFolder(), 25, 7, false, 500.00);
+    int eil = 0;
+    for (const char *d : {"2024.06.15", "2024.06.15", "2024.06.30"})
+        add("sutart2.db", {{"PirkPard", 0}, {"Numeris", 25}, {"Pakeitimas", 0}, {"EilNr", ++eil}, {"Data", d},
+                           {"Suma", 605.0}});
+    FormingQuery q = query("2024.06.01", "2024.06.30");
+    q.formingDate = "2024.07.01";
+    auto first = forming();
+    ASSERT_TRUE(first->FormuotiPasiulyma(q));
+    ASSERT_EQ(proposedText(*first).toStdString(), "25 2024.06.15 605.00|25 2024.06.15 605.00|25 2024.06.30 605.00");
+    first->batchDocuments = 1;
+    CancelAt stop;
+    first->SukurtiFakturas(&stop);
+    ASSERT_EQ(first->created(), QList<int>{1001});
+
+    q.startNumber = "1002";
+    auto second = forming();
+    ASSERT_TRUE(second->FormuotiPasiulyma(q));
+    EXPECT_EQ(proposedText(*second).toStdString(), "25 2024.06.15 605.00|25 2024.06.30 605.00");
+    EXPECT_TRUE(second->SukurtiFakturas().isEmpty());
+    q.startNumber = "1004";
+    auto third = forming();
+    ASSERT_TRUE(third->FormuotiPasiulyma(q));
+    EXPECT_EQ(proposedText(*third).toStdString(), "");
+    EXPECT_EQ(testsupport::FieldTexts(dataFolder(), "sutfakt.db", {"FaktNr", "Sutartis", "PajData"}),
+              (QStringList{"1001|25|2024.06.15", "1002|25|2024.06.15", "1003|25|2024.06.30"}));
+    testsupport::ExpectRecalculationsChangeNothing(dataFolder(), workFolder());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/text/cp1257.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
+#include "support/hostile_files.h"
 #include "support/table_rows.h"
 
 #include <QDir>
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <stdexcept>
 
 namespace {
@@ -181,6 +183,28 @@ TEST_F(SystemDataTest, RefusedAndFailedLoadsLeaveTheDatabaseAsItWas) {
     const exchange::SystemDataResult killed = exchange::LoadSystemData(
         dataFolder(), file(QStringLiteral("s.txb")), loadable(), nullptr, [] { throw std::runtime_error("killed"); });
     EXPECT_FALSE(killed.error.isEmpty());
+    EXPECT_EQ(all(), spoiled);
+}
+
+// A dump that is a pipe or an endless device is refused at once by its name;
+// a load that runs out of memory says so in Lithuanian (not the library's
+// "std::bad_alloc") and leaves the tables as they were.
+TEST_F(SystemDataTest, APipeIsRefusedAndALoadOutOfMemoryChangesNothing) {
+    ASSERT_TRUE(exchange::DumpSystemData(dataFolder(), QStringLiteral("s"), file(QStringLiteral("s.txb"))).error.isEmpty());
+    spoil();
+    const QStringList spoiled = all();
+    for (const testsupport::HostileFile &h : testsupport::HostileFiles(work_.path(), QStringLiteral("pipe.txb"))) {
+        SCOPED_TRACE(h.what);
+        const exchange::SystemDataResult r = testsupport::WithinDeadline(
+            h.what, [&] { return exchange::LoadSystemData(dataFolder(), h.path, loadable()); });
+        EXPECT_EQ(r.error, QStringLiteral("Nerastas failas: ") + h.path);
+        EXPECT_TRUE(r.tables.isEmpty());
+        EXPECT_EQ(all(), spoiled);
+    }
+    const exchange::SystemDataResult out = exchange::LoadSystemData(
+        dataFolder(), file(QStringLiteral("s.txb")), loadable(), nullptr, [] { throw std::bad_alloc(); });
+    EXPECT_TRUE(out.error.endsWith(QStringLiteral(": Veiksmui atlikti nepakako atminties. Duomenys nepakeisti.")))
+        << out.error.toStdString();
     EXPECT_EQ(all(), spoiled);
 }
 

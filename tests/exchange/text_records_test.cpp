@@ -3,6 +3,7 @@
 #include "exchange/imports/text_records.h"
 
 #include "platform/text/cp1257.h"
+#include "support/hostile_files.h"
 #include "support/sparse_file.h"
 
 #include <QFile>
@@ -65,6 +66,19 @@ TEST(TextRecords, AFileOverTheBoundOfOutsideFilesIsRefusedUnread) {
     const exchange::TextFile one = exchange::readImportText(testsupport::SparseFile(dir.path(), QStringLiteral("e.txt"), 5, "1;2\r\n"));
     EXPECT_TRUE(one.error.isEmpty());
     EXPECT_EQ(one.lines, QStringList{QStringLiteral("1;2")});
+}
+
+// A pipe no one writes and the endless devices, as every text import's file:
+// refused at once as a file not found, by name.
+TEST(TextRecords, WhatIsNoPlainFileIsRefusedAtOnce) {
+    QTemporaryDir dir;
+    for (const testsupport::HostileFile &h : testsupport::HostileFiles(dir.path())) {
+        SCOPED_TRACE(h.what);
+        const exchange::TextFile f = testsupport::WithinDeadline(h.what, [&] { return exchange::readImportText(h.path); });
+        EXPECT_EQ(f.errorCode, 22);
+        EXPECT_EQ(f.error, QStringLiteral("Nerastas failas: ") + h.path);
+        EXPECT_TRUE(f.lines.isEmpty());
+    }
 }
 
 TEST(TextRecords, FieldsNumbersAndDates) {

@@ -11,6 +11,7 @@
 #include "core/session_state.h"
 #include "platform/excel/workbook.h"
 #include "platform/text/cp1257.h"
+#include "support/hostile_files.h"
 #include "support/sparse_file.h"
 
 #include <QDir>
@@ -170,6 +171,19 @@ TEST_F(FreeQueryTest, AStatementFileOverTheBoundIsRefusedUnread) {
     EXPECT_FALSE(ReadFreeQuerySql(path, &text, &error));
     EXPECT_EQ(error, "Failas per didelis (daugiau nei 256 MB)");
     EXPECT_EQ(text, "SELECT 1");
+}
+
+// A statement file that is a pipe no one writes or an endless device is
+// refused at once (the window waited for ever, or read until the memory ran
+// out), the statement text left as it was.
+TEST_F(FreeQueryTest, AStatementFileThatIsNoPlainFileIsRefusedAtOnce) {
+    for (const testsupport::HostileFile &h : testsupport::HostileFiles(work_.path(), "uzklausa.sql")) {
+        SCOPED_TRACE(h.what);
+        QString text = "SELECT 1", error;
+        EXPECT_FALSE(testsupport::WithinDeadline(h.what, [&] { return ReadFreeQuerySql(h.path, &text, &error); }));
+        EXPECT_EQ(error, "Nerastas failas");
+        EXPECT_EQ(text, "SELECT 1");
+    }
 }
 
 // The table browser: the table and index come from lists; the search goes
@@ -473,6 +487,74 @@ TEST_F(FreeQueryTest, ARunawayStatementStopsAtItsLimits) {
     EXPECT_FALSE(QFile::exists(QDir(out_).filePath("LaisvaForma.CSV")));
 }
 
+// A progress whose "Nutraukti" is pressed a second after it is made.
+class CancelAfterASecond : public core::WorkProgress {
+public:
+    CancelAfterASecond() { clock_.start(); }
+    void step(qint64) override {}
+    bool cancelRequested() override { return clock_.elapsed() >= 1000; }
+
+private:
+    QElapsedTimer clock_;
+};
+
+// One call may look for a long part at every place of a long value (a
+// million letters and half a million, 8 MB and 4 MB): the time limit and
+// "Nutraukti" pressed at a second stop the statement within a moment, and
+// the stop tells how long it ran. Calls that search in linear time may end
+// first.
+TEST_F(FreeQueryTest, ALongCallStopsAtTheLimitAndAtCancel) {
+    const QString a8 = "printf('%.*c', 8000000, 'a')", a4 = "printf('%.*c', 4000000, 'a')";
+    struct Case {
+        QString sql;
+        bool mayEnd;
+    } cases[] = {
+        {"SELECT lt_match(printf('%.*c', 1000000, 'a'), printf('%.*c', 500000, 'a') || 'b', 0)", true},
+        {"SELECT instr(" + a8 + ", " + a4 + " || 'b')", true},
+        {"SELECT length(replace(" + a8 + ", " + a4 + " || 'b', 'c'))", true},
+        {"SELECT " + a8 + " LIKE '%' || printf('%.*c', 40000, 'a') || 'b'", false},
+        {"SELECT length(ltrim(" + a8 + ", printf('%.*c', 600000, 'b') || 'a'))", false},
+    };
+    for (const Case &c : cases) {
+        for (const bool cancel : {false, true}) {
+            SCOPED_TRACE(c.sql.left(70).toStdString() + (cancel ? " cancelled" : ""));
+            CancelAfterASecond progress;
+            FreeQueryRun run;
+            run.limits.timeMs = cancel ? 60'000 : 300;
+            if (cancel) run.progress = &progress;
+            QElapsedTimer clock;
+            clock.start();
+            FreeQueryModel m;
+            m.run(dataFolder(), c.sql, &run);
+            const qint64 took = clock.elapsed();
+            EXPECT_LT(took, (cancel ? 1000 : 300) + 2000);
+            if (run.end == db::TypedQueryEnd::Done && c.mayEnd) {
+                EXPECT_EQ(m.rowCount(), 1);
+                continue;
+            }
+            EXPECT_EQ(run.end, cancel ? db::TypedQueryEnd::Cancelled : db::TypedQueryEnd::TimeLimit);
+            EXPECT_EQ(m.rowCount(), 0);
+            EXPECT_GE(run.ranMs, cancel ? 1000 : 300);
+            EXPECT_LE(run.ranMs, took);
+        }
+    }
+    // The message tells the time it ran, in tenths of a second, never less
+    // than the limit: 18.6 s for a 5 s limit, 5.05 s rounded up to 5.1.
+    struct Told {
+        qint64 limit, ran;
+        const char *text;
+    } told[] = {{5000, 18'600, "18,6"}, {5000, 5049, "5"}, {5000, 5050, "5,1"},
+                {1000, 0, "1"},         {300, 320, "0,3"}, {700, 2260, "2,3"}};
+    for (const Told &t : told) {
+        FreeQueryRun run;
+        run.end = db::TypedQueryEnd::TimeLimit;
+        run.limits.timeMs = t.limit;
+        run.ranMs = t.ran;
+        EXPECT_EQ(FreeQueryStoppedText(run),
+                  QStringLiteral("Užklausa vykdoma per ilgai: ji nutraukta po %1 s.").arg(QString::fromUtf8(t.text)));
+    }
+}
+
 // A statement stopped while its rows stream: the grid stays empty, the CSV
 // found in the folder stays as it was, the sheet is not called done, and
 // each says why. The limits are small so that each stop comes at once.
@@ -499,6 +581,10 @@ TEST_F(FreeQueryTest, AStatementStoppedWhileItsRowsStreamLeavesNothingDone) {
         "ELSE 'x' END FROM n";
     const QString gigabyteGroup = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n LIMIT 1000) "
                                   "SELECT group_concat(printf('%.*c', 1000000, 'x'), '') FROM n";
+    // A hundred times as many: the group stops at its ninth value, not
+    // after its last row.
+    const QString longerGroup = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n LIMIT 100000) "
+                                "SELECT group_concat(printf('%.*c', 1000000 - i % 2, 'x'), '') FROM n";
     const qint64 mb = qint64(1) << 20;
     struct Case {
         QString sql;
@@ -515,6 +601,7 @@ TEST_F(FreeQueryTest, AStatementStoppedWhileItsRowsStreamLeavesNothingDone) {
         {gigabyte, {5000, 512 * mb}, false, db::TypedQueryEnd::ValueLimit},
         {gigabyteLater, {5000, 512 * mb}, false, db::TypedQueryEnd::ValueLimit},
         {gigabyteGroup, {5000, 512 * mb}, false, db::TypedQueryEnd::ValueLimit},
+        {longerGroup, {5000, 512 * mb}, false, db::TypedQueryEnd::ValueLimit},
         {twoMegabytes, {5000, 512 * mb, 1 * mb}, false, db::TypedQueryEnd::ValueLimit},
     };
     ASSERT_TRUE(QDir().mkpath(out_));

@@ -137,7 +137,7 @@ protected:
     }
     // A newer structure: valiuta.db without Centai, a new table naujas.db.
     void newerStructure() {
-        edit("update32.ddf", "DDFVERSION=4.48.035", "DDFVERSION=4.48.036");
+        edit("update32.ddf", "DDFVERSION=4.48.036", "DDFVERSION=4.48.037");
         edit("update32.ddf",
              "FIELDSCOUNT=5\nFIELD01=Kodas,I,0,1\nFIELD02=Pavadinimas,A,20,0\nFIELD03=Zenklas,A,3,0\n"
              "FIELD04=Centai,A,3,0\nFIELD05=Kursas,N,0,0\n",
@@ -176,7 +176,7 @@ protected:
         EXPECT_GE(db::Folder::tableDef(dataFolder(), "valiuta.db").fieldIndex("Centai"), 0);
         EXPECT_FALSE(db::Folder::tableExists(dataFolder(), "naujas.db"));
         EXPECT_TRUE(db::Folder::tableExists(dataFolder(), "senas.db"));
-        EXPECT_EQ(version(), "4.48.035");
+        EXPECT_EQ(version(), "4.48.036");
         EXPECT_EQ(db::Folder::tableDef(dataFolder(), "valiuta.db").indexes.size(), 2);
     }
 
@@ -217,7 +217,7 @@ TEST_F(DatabaseUpdateTest, BringsTheFolderToTheNewStructureKeepingItsData) {
     // A table of no entry went to NAME.OLD; the family member stays.
     EXPECT_FALSE(db::Folder::tableExists(dataFolder(), "senas.db"));
     EXPECT_TRUE(db::Folder::tableExists(dataFolder(), "fin_rod1.db"));
-    EXPECT_EQ(version(), "4.48.036");
+    EXPECT_EQ(version(), "4.48.037");
     EXPECT_FALSE(QFileInfo::exists(newFolder()));
     // NAME.OLD holds every table as it was.
     EXPECT_TRUE(db::Folder::tableExists(oldFolder(), "senas.db"));
@@ -342,7 +342,7 @@ TEST_F(OlderIndexesTest, TheUpdateMakesThemAgainOnceKeepingTheOrder) {
     ASSERT_LT(at + 2, log.size());
     EXPECT_EQ(log[at + 1].text, "Atstatome indeksus...");
     EXPECT_EQ(log[at + 2].text, "OK");
-    EXPECT_EQ(version(), "4.48.036");
+    EXPECT_EQ(version(), "4.48.037");
 
     // Once: the next update finds nothing to make again.
     db::Folder::release(oldFolder());
@@ -505,6 +505,67 @@ TEST_F(DatabaseUpdateTest, RegisterIdentitiesCutBeforeComeBackWhole) {
     EXPECT_EQ(identities(), expected);
     structure.reset();
     QFile::remove(merged);
+}
+
+// A company of a version before 4.48.036 gets the return term "G" of type
+// "G" when its payment terms hold no return term, or when returns were
+// stored under "G" (the code a return took while the terms named none) and
+// the terms do not hold "G"; a term "G" of another type is the user's and
+// stays. The whole update adds it once; run again, nothing more changes.
+TEST_F(DatabaseUpdateTest, ACompanyGetsTheReturnTermItsReturnsNeed) {
+    struct Case {
+        const char *name;
+        testsupport::FieldValues term;  // none: the terms are empty
+        const char *returnsTable;       // a return stored under "G"; none: no return
+        QStringList terms;              // "Kodas|Pavad|Tipas" after the update
+    };
+    const QString added = QStringLiteral("G|Grąžinimas|G");
+    const Case cases[] = {
+        {"no terms, a purchase return", {}, "pirkim1.db", {added}},
+        {"no terms, a sales return", {}, "pard1.db", {added}},
+        {"no terms, no return", {}, nullptr, {added}},
+        {"a return term", {{"Kodas", "GR"}, {"Tipas", "G"}}, nullptr, {"GR||G"}},
+        {"a return term in small letters", {{"Kodas", "GR"}, {"Tipas", "g"}}, nullptr, {"GR||g"}},
+        {"a return term, a return under G", {{"Kodas", "GR"}, {"Tipas", "G"}}, "pirkim1.db", {"GR||G", added}},
+        {"G of another type", {{"Kodas", "G"}, {"Tipas", "N"}}, "pirkim1.db", {"G||N"}},
+    };
+    const auto terms = [&] {
+        QStringList out = testsupport::FieldTexts(dataFolder(), "Mter.db", {"Kodas", "Pavad", "Tipas"});
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    QString merged;
+    std::unique_ptr<ini::IniFile> structure = maintenance::OpenStructureFile(&merged);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        db::Folder::emptyTable(dataFolder(), "Mter.db");
+        db::Folder::emptyTable(dataFolder(), "pirkim1.db");
+        db::Folder::emptyTable(dataFolder(), "pard1.db");
+        if (!c.term.isEmpty()) testsupport::InsertRow(dataFolder(), "Mter.db", c.term);
+        if (c.returnsTable)
+            testsupport::InsertRow(dataFolder(), QString::fromLatin1(c.returnsTable),
+                                   {{"FaktNr", 7}, {"Tipas", "G"}, {"MTerm", "G"}});
+        EXPECT_TRUE(maintenance::RunVersionScripts(*structure, "4.48.035", dataFolder()).isEmpty());
+        EXPECT_EQ(terms(), c.terms);
+        EXPECT_TRUE(maintenance::RunVersionScripts(*structure, "4.48.035", dataFolder()).isEmpty());
+        EXPECT_EQ(terms(), c.terms);
+        EXPECT_TRUE(maintenance::RunVersionScripts(*structure, "4.48.036", dataFolder()).isEmpty());
+        db::Folder::emptyTable(dataFolder(), "Mter.db");
+        EXPECT_TRUE(maintenance::RunVersionScripts(*structure, "4.48.036", dataFolder()).isEmpty());
+        EXPECT_EQ(terms(), QStringList());
+    }
+    structure.reset();
+    QFile::remove(merged);
+
+    // The update itself, from a company of 4.48.035 whose purchase return
+    // went under "G".
+    db::Folder::emptyTable(dataFolder(), "Mter.db");
+    testsupport::InsertRow(dataFolder(), "pirkim1.db", {{"FaktNr", 8}, {"Tipas", "G"}, {"MTerm", "G"}});
+    testsupport::SetFirstRow(dataFolder(), "imone.db", {{"Versija", QStringLiteral("4.48.035")}});
+    DatabaseUpdate update(dataFolder());
+    ASSERT_EQ(update.run(), Result::Done) << texts(update, LogColour::Red).join('|').toStdString();
+    EXPECT_EQ(terms(), QStringList{added});
+    EXPECT_EQ(version(), "4.48.036");
 }
 
 TEST_F(DatabaseUpdateTest, RefusesWhileAnotherHoldsATable) {

@@ -10,14 +10,17 @@
 #include "core/app_paths.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <thread>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -239,6 +242,94 @@ TEST(StructureFile, MergedCopyFoldersOfProgramsGoneAreRemovedAtStart) {
     EXPECT_FALSE(QFileInfo::exists(cache.filePath("tarvel-ddf-running")));
     EXPECT_FALSE(QFileInfo::exists(cache.filePath("tarvel-ddf-running.lock")));
     EXPECT_TRUE(QFile::exists(merged));
+}
+
+// Every file under a folder with its content, for telling it whole.
+QMap<QString, QByteArray> treeOf(const QString &folder) {
+    QMap<QString, QByteArray> out;
+    QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        out.insert(QDir(folder).relativeFilePath(path), f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<folder>"));
+    }
+    return out;
+}
+
+// A user's folder of files and a sub-folder, and a file of the user's.
+struct UsersFiles {
+    QTemporaryDir home;
+    QString folder = home.filePath("Dokumentai");
+    QString file = home.filePath("sutartis.txt");
+    UsersFiles() {
+        QDir().mkpath(folder + "/2025");
+        for (const QString &name : {folder + "/saskaita.txt", folder + "/2025/kovas.txt", file}) {
+            QFile f(name);
+            if (f.open(QIODevice::WriteOnly)) f.write(name.toUtf8());
+        }
+    }
+    QMap<QString, QByteArray> tree() const { return treeOf(home.path()); }
+};
+
+// Links named as the merged copies' folders (to a folder, to a file, to
+// nothing, to another link) and a left folder holding a link: the start
+// unlinks them by their names and never empties what they point at.
+TEST(StructureFile, LinksNamedAsStaleFoldersAreUnlinkedNeverFollowed) {
+    UsersFiles user;
+    const QMap<QString, QByteArray> before = user.tree();
+    ASSERT_EQ(before.size(), 5);
+    const QDir cache(core::userCacheFolder());
+    ASSERT_TRUE(cache.mkpath("."));
+    const auto link = [&](const QString &target, const QString &name) {
+        ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(cache.filePath(name)).constData()), 0)
+            << name.toStdString();
+    };
+    link(user.folder, "tarvel-ddf-aplankas");
+    link(user.file, "tarvel-ddf-failas");
+    link(user.home.filePath("niekur"), "tarvel-ddf-niekur");
+    link(cache.filePath("tarvel-ddf-aplankas"), "tarvel-ddf-saitas");
+    ASSERT_TRUE(cache.mkpath("tarvel-ddf-paliktas"));
+    link(user.folder, "tarvel-ddf-paliktas/vidus");
+    link(user.folder, "tarvel-ddf-uzraktas.lock");
+
+    maintenance::RemoveStaleStructureFolders();
+    EXPECT_EQ(user.tree(), before);
+    for (const char *name : {"tarvel-ddf-aplankas", "tarvel-ddf-failas", "tarvel-ddf-niekur", "tarvel-ddf-saitas",
+                             "tarvel-ddf-paliktas"})
+        EXPECT_FALSE(QFileInfo(cache.filePath(name)).isSymLink() || QFileInfo::exists(cache.filePath(name))) << name;
+    EXPECT_TRUE(cache.entryList({"tarvel-ddf-*"}, QDir::AllEntries | QDir::System | QDir::Hidden).filter("paliktas").isEmpty());
+}
+
+// Two programs starting at once each remove the folders no process holds:
+// every left folder goes once, the links go, nothing they point at.
+TEST(StructureFile, TwoStartsAtOnceRemoveEachLeftFolderOnce) {
+    UsersFiles user;
+    const QMap<QString, QByteArray> before = user.tree();
+    const QDir cache(core::userCacheFolder());
+    ASSERT_TRUE(cache.mkpath("."));
+    constexpr int kLeft = 40;
+    for (int i = 0; i < kLeft; ++i) {
+        const QString name = QStringLiteral("tarvel-ddf-likes%1").arg(i);
+        ASSERT_TRUE(cache.mkpath(name + "/sub"));
+        QFile f(cache.filePath(name + "/Update32.ddf_"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(::symlink(QFile::encodeName(user.folder).constData(),
+                            QFile::encodeName(cache.filePath(name + "/sub/saitas")).constData()),
+                  0);
+        ASSERT_EQ(::symlink(QFile::encodeName(user.folder).constData(),
+                            QFile::encodeName(cache.filePath(QStringLiteral("tarvel-ddf-saitas%1").arg(i))).constData()),
+                  0);
+    }
+    int first = 0, second = 0;
+    std::thread a([&] { first = maintenance::RemoveStaleStructureFolders(); });
+    std::thread b([&] { second = maintenance::RemoveStaleStructureFolders(); });
+    a.join();
+    b.join();
+    EXPECT_EQ(first + second, kLeft);
+    const QStringList left = cache.entryList({"tarvel-ddf-likes*", "tarvel-ddf-saitas*"},
+                                             QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
+    EXPECT_EQ(user.tree(), before);
 }
 
 TEST(StructureFile, MissingFilesAreReportedByName) {

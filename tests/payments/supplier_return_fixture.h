@@ -1,7 +1,8 @@
-// Supplier 100 of the purchase fixture with payment term "GR" (a return)
-// and "K", bank method 1 (2710): its invoices (goods 10 at 5.00 + 21 %), its
-// FIFO purchase returns, payments to it, the purchase book after them and
-// what the next payment lists.
+// Supplier 100 of the purchase fixture, bank method 1 (2710): its invoices
+// (goods 10 at 5.00 + 21 %), its FIFO purchase returns, payments to it, the
+// purchase book after them and what the next payment lists; in a company as
+// the database creation made it (no payment term typed), or with the payment
+// terms "GR" (a return) and "K".
 #pragma once
 
 #include "purchases/purchase_fixture.h"
@@ -12,12 +13,10 @@
 
 namespace paytest {
 
-class SupplierWithReturnFixture : public purchasetest::PurchaseFixture {
+class SupplierFixture : public purchasetest::PurchaseFixture {
 protected:
     void SetUp() override {
         PurchaseFixture::SetUp();
-        addRow("Mter.db", {{"Kodas", "GR"}, {"Pavad", "Grąžinimas"}, {"Tipas", "G"}});
-        addRow("Mter.db", {{"Kodas", "K"}, {"Pavad", "Kasa"}, {"Tipas", "K"}});
         addRow("mokejim.db", {{"mkod", 1}, {"bsask", "2710"}, {"asask", "LT001"}, {"Vkodas", 0}});
     }
     void invoice(const QString &number, const QString &date, double quantity) {
@@ -48,6 +47,20 @@ protected:
         ASSERT_TRUE(r.EnterGoodsCode(nr, 10));
         ASSERT_TRUE(r.SetPrice(nr, 5.00));
         ASSERT_TRUE(r.SetReturnedQuantity(nr, quantity));
+        r.ClickConfirm(true);
+        ASSERT_TRUE(r.SaveReturn(answers_.answering())) << answers_.texts().join(u'\n').toStdString();
+    }
+    // By invoice: `quantity` of the goods of the first stored purchase back.
+    void invoiceReturn(const QString &date, double quantity) {
+        purchases::PurchaseReturnModel r(dataFolder(), work_.path(), pdbPath());
+        r.answers = answers_.answering();
+        r.NewReturn();
+        r.date = date;
+        ASSERT_TRUE(r.LeaveSupplier(100));
+        r.SetMode(purchases::ReturnMode::ByInvoice);
+        const testsupport::StoredRow bought = testsupport::ReadRows(dataFolder(), QStringLiteral("pirkim1.db")).first();
+        r.LeaveInvoice(QString::number(bought.integer(QStringLiteral("FaktNr"))));
+        ASSERT_TRUE(r.SetReturnedQuantity(r.lines().first().Nr, quantity));
         r.ClickConfirm(true);
         ASSERT_TRUE(r.SaveReturn(answers_.answering())) << answers_.texts().join(u'\n').toStdString();
     }
@@ -101,6 +114,15 @@ protected:
         first.Edit10Exit(QStringLiteral("96.80"));
         ASSERT_NO_FATAL_FAILURE(saveAndListAgain(first, split, {"A-15:0.00:A"}, QStringList()));
         ASSERT_NO_FATAL_FAILURE(fifoReturn(QStringLiteral("2024.03.05")));
+    }
+};
+
+class SupplierWithReturnFixture : public SupplierFixture {
+protected:
+    void SetUp() override {
+        SupplierFixture::SetUp();
+        addRow("Mter.db", {{"Kodas", "GR"}, {"Pavad", "Grąžinimas"}, {"Tipas", "G"}});
+        addRow("Mter.db", {{"Kodas", "K"}, {"Pavad", "Kasa"}, {"Tipas", "K"}});
     }
 };
 

@@ -13,7 +13,10 @@
 #include "bank/receipts/statement_staging.h"
 
 #include "payments/payments_fixture.h"
+#include "support/hostile_files.h"
 #include "support/sparse_file.h"
+
+#include <QFileInfo>
 
 #include <functional>
 
@@ -45,10 +48,26 @@ protected:
                  bank::StatementTable t(work);
                  return bank::StageStatement(data, t, {.filePath = p, .bankCode = QStringLiteral("70440")}).message;
              }},
+            {"statement staging, tuition",
+             [=](const QString &p) {
+                 bank::StatementTable t(work);
+                 return bank::StageStatement(data, t, {.filePath = p, .kind = bank::StatementKind::Tuition}).message;
+             }},
+            {"statement staging, vouchers",
+             [=](const QString &p) {
+                 bank::StatementTable t(work);
+                 return bank::StageStatement(data, t, {.filePath = p, .kind = bank::StatementKind::Vouchers}).message;
+             }},
             {"receipt import",
              [=](const QString &p) {
                  bank::StatementTable t(work);
                  return bank::StageImport(data, t, {.filePath = p, .methodText = QStringLiteral("1")}).message;
+             }},
+            {"receipt import, new layout",
+             [=](const QString &p) {
+                 bank::StatementTable t(work);
+                 return bank::StageImport(data, t, {.filePath = p, .newFormat = true, .methodText = QStringLiteral("1")})
+                     .message;
              }},
             {"statement to the ledger",
              [=](const QString &p) { return bank::ImportStatementToLedger(data, p, QStringLiteral("1")).message; }},
@@ -69,6 +88,8 @@ protected:
              }},
             {"communal text", [this](const QString &p) { return communal(p, bank::CommunalLayout::PostText); }},
             {"communal dBase", [this](const QString &p) { return communal(p, bank::CommunalLayout::PostDbf); }},
+            {"communal flat", [this](const QString &p) { return communal(p, bank::CommunalLayout::Flat); }},
+            {"communal Versme", [this](const QString &p) { return communal(p, bank::CommunalLayout::Versme); }},
             {"Itella",
              [=](const QString &p) {
                  bank::StatementTable t(work, QStringLiteral("PavedimITELA"));
@@ -88,6 +109,22 @@ TEST_F(BankFileSizeTest, AFileOverTheBoundIsRefusedUnreadAndSmallOnesAreNot) {
         EXPECT_EQ(r.run(over), OverBoundRefusal(over));
         for (const QString &small : {empty, oneLine})
             EXPECT_FALSE(r.run(small).startsWith(QStringLiteral("Failas per didelis"))) << small.toStdString();
+    }
+}
+
+// A named pipe no one writes, a link to it, /dev/zero and /dev/urandom given
+// as any bank file: refused at once by the file's name (a pipe hung the
+// staging for ever, /dev/zero read until the memory ran out).
+TEST_F(BankFileSizeTest, WhatIsNoPlainFileIsRefusedAtOnceByItsName) {
+    const QList<testsupport::HostileFile> hostile = testsupport::HostileFiles(work_.path());
+    ASSERT_EQ(hostile.size(), 4);
+    for (const Reader &r : readers()) {
+        for (const testsupport::HostileFile &h : hostile) {
+            SCOPED_TRACE(std::string(r.name) + ", " + h.what);
+            const QString message = testsupport::WithinDeadline(h.what, [&] { return r.run(h.path); });
+            EXPECT_TRUE(message.startsWith(QStringLiteral("Nerastas failas: "))) << message.toStdString();
+            EXPECT_TRUE(message.contains(QFileInfo(h.path).fileName())) << message.toStdString();
+        }
     }
 }
 

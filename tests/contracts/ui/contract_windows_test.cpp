@@ -51,6 +51,7 @@
 #include "sales/ui/sales_module.h"
 #include "support/company_fixture.h"
 #include "support/filter_buttons.h"
+#include "support/hostile_files.h"
 #include "support/sparse_file.h"
 #include "support/table_rows.h"
 
@@ -470,6 +471,14 @@ TEST_F(ContractWindows, AnOrderTakesItsLinesFromAFile) {
     EXPECT_FALSE(w->importFile(over));
     EXPECT_TRUE(prompter.texts().join(u'|').contains(testsupport::OverBoundRefusal(over))) << prompter.texts().join(u'|').toStdString();
     EXPECT_EQ(w->goodsGrid()->model()->rowCount(), 0);
+    // A pipe no one writes and the endless devices are refused at once, by name.
+    for (const testsupport::HostileFile &h : testsupport::HostileFiles(dir.path(), QStringLiteral("kanalas.csv"))) {
+        SCOPED_TRACE(h.what);
+        EXPECT_FALSE(testsupport::WithinDeadline(h.what, [&] { return w->importFile(h.path); }));
+        EXPECT_TRUE(prompter.texts().join(u'|').contains(QStringLiteral("Nerastas failas: ") + h.path))
+            << prompter.texts().join(u'|').toStdString();
+        EXPECT_EQ(w->goodsGrid()->model()->rowCount(), 0);
+    }
     ASSERT_TRUE(w->importFile(path));
     ASSERT_EQ(w->goodsGrid()->model()->rowCount(), 2);
     EXPECT_EQ(w->goodsGrid()->model()->index(1, 0).data().toString(), "41");

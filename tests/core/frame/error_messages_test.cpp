@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <ios>
+#include <new>
 #include <typeinfo>
 
 namespace {
@@ -82,6 +83,22 @@ TEST_F(ErrorBox, RunTimeErrorsByClass) {
     EXPECT_EQ(shown(std::runtime_error("Kita klaida")), QStringLiteral("Kita klaida."));
     EXPECT_EQ(shown(std::runtime_error("Baigta.")), QStringLiteral("Baigta."));
     EXPECT_EQ(shown(std::runtime_error("Kas (x)")), QStringLiteral("Kas (x)"));
+}
+
+// Running out of memory is said in Lithuanian, before the handler is in
+// force too, and wherever an error's own text is shown; never the library's
+// "std::bad_alloc".
+TEST_F(ErrorBox, AnOutOfMemoryErrorIsSaidInLithuanian) {
+    const QString said = QStringLiteral("Veiksmui atlikti nepakako atminties");
+    EXPECT_EQ(shown(std::bad_alloc()), said + u'.');
+    EXPECT_EQ(shown(std::bad_array_new_length()), said + u'.');
+    EXPECT_EQ(core::translatedExceptionText(std::bad_alloc()), said);
+    EXPECT_EQ(core::exceptionOwnText(std::bad_alloc()), said);
+    EXPECT_EQ(core::exceptionOwnText(DbError(ErrorCode::KeyViolation, QStringLiteral("Key violation"))),
+              QStringLiteral("Key violation"));
+    EXPECT_EQ(core::exceptionOwnText(std::runtime_error("Kita klaida")), QStringLiteral("Kita klaida"));
+    core::setTranslatedExceptionHandler(false);
+    EXPECT_EQ(shown(std::bad_alloc()), said + u'.');
 }
 
 TEST_F(ErrorBox, OwnTextBeforeTheHandlerIsInForce) {

@@ -13,12 +13,14 @@
 #include "support/held_settings_file.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QDirIterator>
 #include <QFile>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -321,11 +323,18 @@ TEST_F(FreeQueryWindow, TheUsersTableIsRefusedAndARunawayStatementStops) {
 
     const QString endless = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT count(*) FROM n";
     w->limits.timeMs = 700;
+    QElapsedTimer clock;
+    clock.start();
     run(w, endless);
-    FreeQueryRun limited;
-    limited.limits = w->limits;
-    limited.end = db::TypedQueryEnd::TimeLimit;
-    EXPECT_EQ(prompter_.texts(), QStringList{FreeQueryStoppedText(limited)});
+    // The time it ran, at least the limit's 0.7 s.
+    ASSERT_EQ(prompter_.texts().size(), 1);
+    const QRegularExpressionMatch told =
+        QRegularExpression(QStringLiteral("^Užklausa vykdoma per ilgai: ji nutraukta po (\\d+(,\\d)?) s\\.$"))
+            .match(prompter_.texts().first());
+    ASSERT_TRUE(told.hasMatch()) << prompter_.texts().first().toStdString();
+    const double seconds = told.captured(1).replace(u',', u'.').toDouble();
+    EXPECT_GE(seconds, 0.7);
+    EXPECT_LE(seconds, double(clock.elapsed()) / 1000 + 0.05);
     EXPECT_TRUE(shown(w).isEmpty());
     EXPECT_TRUE(w->SpeedButton3Click().isEmpty());  // nothing to write
     prompter_.asked.clear();
@@ -340,6 +349,23 @@ TEST_F(FreeQueryWindow, TheUsersTableIsRefusedAndARunawayStatementStops) {
         }
     });
     run(w, endless);
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(prompter_.texts(), QStringList{QStringLiteral("Užklausos vykdymas nutrauktas.")});
+    EXPECT_TRUE(shown(w).isEmpty());
+    prompter_.asked.clear();
+
+    // ... and clicked a second after the start of one call that would
+    // compare 40,000 letters at each place of 8 MB for hours.
+    clicked = false;
+    QTimer::singleShot(1000, [&] {
+        if (core::TfrmProcess *p = core::progressWindow()) {
+            QTest::mouseClick(p->SpeedButton1, Qt::LeftButton);
+            clicked = true;
+        }
+    });
+    clock.restart();
+    run(w, "SELECT printf('%.*c', 8000000, 'a') LIKE '%' || printf('%.*c', 40000, 'a') || 'b'");
+    EXPECT_LT(clock.elapsed(), 1000 + 2000);
     EXPECT_TRUE(clicked);
     EXPECT_EQ(prompter_.texts(), QStringList{QStringLiteral("Užklausos vykdymas nutrauktas.")});
     EXPECT_TRUE(shown(w).isEmpty());

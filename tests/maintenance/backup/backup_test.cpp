@@ -311,6 +311,42 @@ TEST_F(BackupTest, BadArchivesChangeNothing) {
     EXPECT_EQ(QDir(dubl).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{});
 }
 
+// Another company's archive replaces the open company's data only when the
+// user says so: the question names both companies, "Ne" changes nothing. The
+// same company's archive is restored without a question (above).
+TEST_F(BackupTest, AnotherCompanysArchiveIsRestoredOnlyWhenAsked) {
+    addGoods(dataFolder(), {"A1"});
+    {
+        BackupRestore::Setup other = setup();
+        other.companyTitle = "UAB Kita - 987654321";
+        BackupRestore b(other);
+        ASSERT_TRUE(b.FormCreate());
+        ASSERT_TRUE(b.RunBackupOrRestore());
+    }
+    addGoods(dataFolder(), {"B2"});
+    const QString question = "Archyve yra kitos įmonės duomenys: „UAB Kita - 987654321“.\n"
+                             "Atidaryta įmonė: „UAB Bandymas - 123456789“.\n"
+                             "Ar pakeisti atidarytos įmonės duomenis archyvo duomenimis?";
+    prompts.asked.clear();
+    prompts.answers = {core::Answer::No};
+    int rebuilt = 0;
+    maintenance::AfterRestoreSteps steps;
+    steps.rebuildIndexes = [&](const QString &) { ++rebuilt; };
+    steps.recalculateLedgerBalances = [] {};
+    steps.loadCompanyData = [] {};
+    EXPECT_FALSE(restore("TV150615IMONE1", steps));
+    EXPECT_EQ(prompts.texts(), QStringList{question});
+    EXPECT_EQ(goods(dataFolder()), (QStringList{"A1", "B2"}));
+    EXPECT_EQ(rebuilt, 0);
+
+    prompts.asked.clear();
+    prompts.answers = {core::Answer::Yes};
+    EXPECT_TRUE(restore("TV150615IMONE1", steps));
+    EXPECT_EQ(prompts.texts(), (QStringList{question, "Duomenų atstatymas atliktas sėkmingai!"}));
+    EXPECT_EQ(goods(dataFolder()), QStringList{"A1"});
+    EXPECT_EQ(rebuilt, 1);
+}
+
 // A settings file that cannot take its place after the catalog was swapped:
 // the restore is done (and the rebuild follows), the file is named.
 TEST_F(BackupTest, ASettingsFileNotPutInPlaceIsNamedAfterTheRestore) {

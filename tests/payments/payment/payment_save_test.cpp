@@ -153,6 +153,80 @@ TEST_F(PaymentSaveTest, PayingWhatAnotherStationPaidMeanwhileIsAskedFirst) {
     expectDerived("over-paid knowingly");
 }
 
+// Two stations open an advance for one client at once and each puts 150.00
+// on prepayment invoice 61 (171.40): the first save leaves 21.40 open; the
+// second, inside its write, asks before paying 150.00 on it ("Ne" stores
+// nothing; "Taip" over-pays knowingly: 300.00 paid, not marked), on the
+// payment's side and the receipt's alike.
+TEST_F(PaymentSaveTest, TwoAdvancesOnOnePrepaymentInvoiceAreAskedAbout) {
+    using Model = payments::MoneyDocumentModel;
+    struct Side {
+        const char *name, *prepayments, *shown;
+        std::function<std::unique_ptr<Model>()> create;
+        bool sent;
+    };
+    const Side sides[] = {
+        {"payment", "Pirkuz1.db", "AV-1",
+         [&] {
+             auto m = std::make_unique<PaymentModel>(dataFolder(), work_.path());
+             m->StartNewPayment(false);
+             return std::unique_ptr<Model>(std::move(m));
+         },
+         true},
+        {"receipt", "parduz1.db", "61",
+         [&] {
+             auto m = std::make_unique<payments::ReceiptModel>(dataFolder(), work_.path());
+             m->StartNewReceipt(false);
+             return std::unique_ptr<Model>(std::move(m));
+         },
+         false},
+    };
+    for (const Side &side : sides) {
+        SCOPED_TRACE(side.name);
+        const QString prepayments = QString::fromLatin1(side.prepayments);
+        testsupport::FieldValues invoice{{"Faktnr", 61}, {"Faktd", "2025.03.01"}, {"Tpkodas", kClient},
+                                         {"Suma", 171.40}, {"Vsuma", 171.40}, {"Tpoz", "T"}};
+        if (side.sent) invoice << qMakePair(QStringLiteral("Tfaktnr"), QVariant(QStringLiteral("AV-1")));
+        add(prepayments, invoice);
+        const auto advance = [&] {
+            std::unique_ptr<Model> m = side.create();
+            m->paymentDate = m->operationDate = QStringLiteral("2025.03.05");
+            EXPECT_TRUE(m->Edit4Exit(QString::number(kBank)));
+            m->Box3Click(true);
+            if (auto *p = dynamic_cast<PaymentModel *>(m.get())) EXPECT_TRUE(p->Edit6Exit(QString::number(kClient)));
+            else EXPECT_TRUE(static_cast<payments::ReceiptModel &>(*m).Edit6Exit(QString::number(kClient)));
+            m->Edit10Exit(QStringLiteral("150"));
+            if (side.sent) static_cast<PaymentModel &>(*m).Box2Click(true);
+            m->Box1Click(true);
+            return m;
+        };
+        std::unique_ptr<Model> early = advance(), late = advance();
+        ASSERT_TRUE(early->Uzrasyti(script.answering())) << script.texts().join(u'\n').toStdString();
+        EXPECT_DOUBLE_EQ(amount(prepayments, {61}, "Asuma"), 150.00);
+        const QStringList stored = testsupport::TableSnapshot(dataFolder(), {"mok1.db", "mok2.db", "ipl1.db", "ipl2.db"});
+        const QString question = QStringLiteral("Dokumentas %1 kitoje darbo vietoje jau apmokėtas: liko mokėti 21.40, "
+                                                "mokama 150.00. Ar vis tiek išsaugoti?")
+                                     .arg(QString::fromLatin1(side.shown));
+        script.met.clear();
+        script.answers = {core::Answer::No};
+        EXPECT_FALSE(late->Uzrasyti(script.answering()));
+        // The numbers the other station took are told too.
+        EXPECT_TRUE(script.texts().contains(question)) << script.texts().join(u'\n').toStdString();
+        EXPECT_EQ(testsupport::TableSnapshot(dataFolder(), {"mok1.db", "mok2.db", "ipl1.db", "ipl2.db"}), stored);
+        EXPECT_DOUBLE_EQ(amount(prepayments, {61}, "Asuma"), 150.00);
+        expectDerived("refused");
+
+        script.met.clear();
+        script.answers = {core::Answer::Yes};
+        ASSERT_TRUE(late->Uzrasyti(script.answering())) << script.texts().join(u'\n').toStdString();
+        EXPECT_TRUE(script.texts().contains(question)) << script.texts().join(u'\n').toStdString();
+        EXPECT_DOUBLE_EQ(amount(prepayments, {61}, "Asuma"), 300.00);
+        EXPECT_EQ(text(prepayments, {61}, "Apoz"), QString());
+        expectDerived("over-paid knowingly");
+        testsupport::ExpectRecalculationsChangeNothing(dataFolder(), work_.path());
+    }
+}
+
 TEST_F(PaymentSaveTest, TheBookEntryFollowsSaveResaveAndUndo) {
     bookEntry(7, QStringLiteral("S-7"), 24.20);
     auto m = newPayment();
@@ -289,6 +363,54 @@ TEST_F(PaymentSaveTest, EachKindRoundTripsThroughTheLedgerCard) {
 // lines and account lines and the ledger; and so again when an unconfirmed
 // advance is shown after another document paid both invoices and its rows
 // are re-added.
+// A client code no dictionary holds, typed and left ("Kodo 99 nėra
+// žodynuose!"), then "Gerai" on an advance of 130.00: the save says it again
+// and stores nothing, a payment or a receipt, a number or a text typed.
+TEST_F(PaymentSaveTest, AClientNoDictionaryHoldsIsNotStored) {
+    using Model = payments::MoneyDocumentModel;
+    struct Side {
+        const char *name, *header;
+        std::function<std::unique_ptr<Model>()> create;
+        std::function<bool(Model &, const QString &)> enterClient;
+    };
+    const Side sides[] = {
+        {"payment", "mok1.db",
+         [&] {
+             auto m = std::make_unique<PaymentModel>(dataFolder(), work_.path());
+             m->StartNewPayment(false);
+             return std::unique_ptr<Model>(std::move(m));
+         },
+         [](Model &m, const QString &code) { return static_cast<PaymentModel &>(m).Edit6Exit(code); }},
+        {"receipt", "ipl1.db",
+         [&] {
+             auto m = std::make_unique<payments::ReceiptModel>(dataFolder(), work_.path());
+             m->StartNewReceipt(false);
+             return std::unique_ptr<Model>(std::move(m));
+         },
+         [](Model &m, const QString &code) { return static_cast<payments::ReceiptModel &>(m).Edit6Exit(code); }},
+    };
+    for (const Side &side : sides)
+        for (const char *typed : {"99", "7a"}) {
+            SCOPED_TRACE(std::string(side.name) + " " + typed);
+            const QString message = QStringLiteral("Kodo %1 nėra žodynuose!").arg(QString::fromLatin1(typed));
+            std::unique_ptr<Model> m = side.create();
+            m->paymentDate = m->operationDate = QStringLiteral("2025.03.05");
+            EXPECT_TRUE(m->Edit4Exit(QString::number(kBank)));
+            m->Box3Click(true);
+            prompter.asked.clear();
+            EXPECT_FALSE(side.enterClient(*m, QString::fromLatin1(typed)));
+            EXPECT_EQ(prompter.texts(), QStringList{message});
+            m->Edit10Exit(QStringLiteral("130"));
+            script.met.clear();
+            EXPECT_FALSE(m->Uzrasyti(script.answering()));
+            EXPECT_EQ(script.texts(), QStringList{message});
+            EXPECT_EQ(count(QString::fromLatin1(side.header)), 0);
+            EXPECT_EQ(count(QStringLiteral("buh1.db")), 0);
+            EXPECT_TRUE(m->modified);
+        }
+    testsupport::ExpectRecalculationsChangeNothing(dataFolder());
+}
+
 TEST_F(PaymentSaveTest, AnAdvanceIsBookedToThePrepaymentInvoicesOwnAccount) {
     add("SASK.DB", {{"BSASK", "2445"}, {"SAPAV", "Avansai statybai"}, {"SATIP", 1}});
     add("SASK.DB", {{"BSASK", "4495"}, {"SAPAV", "Gauti avansai statybai"}, {"SATIP", 1}});

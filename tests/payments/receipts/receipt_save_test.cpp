@@ -5,6 +5,7 @@
 #include "maintenance/closing/client_debt_recalc.h"
 #include "payments/paid_derivation.h"
 #include "payments/payments_fixture.h"
+#include "support/recalc_check.h"
 
 #include "core/ledger/undo_steps.h"
 #include "core/messages.h"
@@ -119,6 +120,43 @@ TEST_F(ReceiptSaveTest, PayingWhatAnotherStationPaidMeanwhileIsAskedFirst) {
     EXPECT_DOUBLE_EQ(amount("pard1.db", {501}, "ASuma"), 160.00);
     EXPECT_EQ(text("pard1.db", {501}, "APoz"), QString());
     expectDerived("over-paid knowingly");
+}
+
+// Two stations list the buyer's credit 500 (30.00 under a return term) and
+// invoice 501 (100.00) at once and type 20.00: the walk
+// sets the return off whole and puts 50.00 on the invoice. The first save
+// uses the credit up; the second, inside its write, finds it gone and
+// refuses, nothing stored; the recalculations agree.
+TEST_F(ReceiptSaveTest, AReturnIsSetOffOnceWhateverTwoStationsList) {
+    add("Mter.db", {{"Kodas", "GR"}, {"Tipas", "G"}});
+    salesInvoice(500, 30.00, {{"MTerm", "GR"}});
+    salesInvoice(501, 100.00);
+    auto early = newReceipt(), late = newReceipt();
+    for (ReceiptModel *m : {early.get(), late.get()}) {
+        m->Edit10Exit(QStringLiteral("20"));
+        QStringList rows;
+        for (const payments::PaidRow &r : m->documents().rows())
+            rows << QStringLiteral("%1:%2:%3").arg(r.Faktnr).arg(r.Skola, 0, 'f', 2).arg(r.MokSuma, 0, 'f', 2);
+        EXPECT_EQ(rows, (QStringList{"500:-30.00:-30.00", "501:100.00:50.00"}));
+        m->Box1Click(true);
+    }
+    ASSERT_TRUE(early->Uzrasyti(script.answering())) << script.texts().join('\n').toStdString();
+    EXPECT_DOUBLE_EQ(amount("pard1.db", {500}, "ASuma"), -30.00);
+    EXPECT_DOUBLE_EQ(amount("pard1.db", {501}, "ASuma"), 50.00);
+    const qint64 receipts = count("ipl1.db");
+    script.met.clear();
+    EXPECT_FALSE(late->Uzrasyti(script.answering()));
+    // The payment document number the other station took is told first.
+    EXPECT_EQ(script.texts(), (QStringList{QStringLiteral("Toks mokėjimo dokumento Nr. jau yra."),
+                                           QStringLiteral("Dokumentas 500 kitoje darbo vietoje jau įskaitytas: liko "
+                                                          "įskaityti 0.00, įskaitoma 30.00. Išsaugoti negalima: "
+                                                          "parinkite dokumentus iš naujo.")}));
+    EXPECT_EQ(count("ipl1.db"), receipts);
+    EXPECT_DOUBLE_EQ(amount("pard1.db", {500}, "ASuma"), -30.00);
+    EXPECT_DOUBLE_EQ(amount("pard1.db", {501}, "ASuma"), 50.00);
+    EXPECT_TRUE(late->modified);
+    expectDerived("the second refused");
+    testsupport::ExpectRecalculationsChangeNothing(dataFolder(), work_.path());
 }
 
 // The paid mark follows the paid amount both ways: paid in full it is "A";

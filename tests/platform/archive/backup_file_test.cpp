@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 #include "platform/archive/lzrw1kh.h"
+#include "support/hostile_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -351,6 +352,23 @@ TEST_F(ArchiveTest, BrokenArchivesReportedWithoutHarm) {
 
 // Blocks of zeros that inflate a thousandfold: the restore stops at the
 // header's total, whatever the blocks say.
+// An archive that is a pipe no one writes or an endless device is refused
+// at once as an archive that cannot be read (a restore waited for ever).
+TEST_F(ArchiveTest, AnArchiveThatIsNoPlainFileIsRefusedAtOnce) {
+    for (const testsupport::HostileFile &h : testsupport::HostileFiles(tmp.path(), QStringLiteral("a.bck"))) {
+        SCOPED_TRACE(h.what);
+        TBackupFile bf;
+        bool ok = true;
+        const std::vector<int> errors =
+            testsupport::WithinDeadline(h.what, [&] { return restore(bf, h.path, path("out"), &ok); });
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(errors, std::vector<int>{errCannotReadArchive});
+        TBackupFile info;
+        EXPECT_FALSE(testsupport::WithinDeadline(h.what, [&] { return info.ReadArchiveInfo(h.path, nullptr, nullptr); }));
+    }
+    EXPECT_FALSE(QFileInfo::exists(path("out/a.db")));
+}
+
 TEST_F(ArchiveTest, ARestoreWritesNoMoreThanTheHeadersTotal) {
     const QByteArray zeros(16384, '\0');
     Bytes a;

@@ -1,5 +1,6 @@
 #include "platform/ini/ini_file.h"
 #include "platform/text/cp1257.h"
+#include "support/hostile_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -145,6 +146,22 @@ TEST_F(IniFileTest, AnUnreadableFileIsNeverReplaced) {
     ini.writeString("S", "other", "2");
     QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_EQ(bytes(), QByteArray("[S]\nkeep=1\n"));
+}
+
+// A settings file (a .pdb the user chose) that is a pipe no one writes or an
+// endless device is not read and never written: refused at once.
+TEST_F(IniFileTest, APipeOrADeviceIsNeitherReadNorWritten) {
+    for (const testsupport::HostileFile &h : testsupport::HostileFiles(dir.path(), QStringLiteral("imone.pdb"))) {
+        SCOPED_TRACE(h.what);
+        testsupport::WithinDeadline(h.what, [&] {
+            ini::IniFile ini(h.path);
+            EXPECT_FALSE(ini.readOk());
+            EXPECT_EQ(ini.readString("DBAZE", "Adresas", "nera"), "nera");
+            ini::IniFile::Changes c;
+            c.writeString("DBAZE", "Adresas", "x");
+            EXPECT_NE(ini.update(c), ini::IniFile::UpdateResult::Done);
+        });
+    }
 }
 
 // The byte-order mark decides the encoding; without one UTF-8 is tried, then

@@ -6,12 +6,14 @@
 #include "ledger/operation_delete.h"
 #include "support/recalc_check.h"
 #include "support/table_rows.h"
+#include "platform/db/folder.h"
 #include "platform/ini/ini_file.h"
 #include "purchases/returns/return_model.h"
 #include "purchases/returns/return_save.h"
 #include "purchases/undo_steps.h"
 #include "sales/returns/return_invoice_picker.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -386,21 +388,42 @@ TEST_F(PurchaseReturnTest, AFailureBeforeTheCommitLeavesEverything) {
     EXPECT_EQ(lot(16), (LotState{2, 4.80, false}));
 }
 
-// A number already in pirkim1 gives message 4 and the last number + 1.
-TEST_F(PurchaseReturnTest, ANumberTakenProposesTheLastPurchaseNumberPlusOne) {
-    setCounter(14);
+// The number proposed is the first the number check takes, from the
+// sales-invoice counter's next on: with purchases 15 and 16 stored and the
+// counter at 14, 17 by invoice; by FIFO, the counter at 14 again, 18 (the
+// return 17 passed over too); "Gerai" saves each at once. A number typed
+// that is taken gives message 4 and the last number + 1.
+TEST_F(PurchaseReturnTest, TheNumberProposedIsTheFirstTheCheckTakes) {
+    secondLot();
+    for (const auto &[mode, proposed] : {std::pair{ReturnMode::ByInvoice, 17}, std::pair{ReturnMode::Fifo, 18}}) {
+        SCOPED_TRACE(proposed);
+        setCounter(14);
+        PurchaseReturnModel r(dataFolder(), work_.path(), pdbPath());
+        ASSERT_NO_FATAL_FAILURE(startReturn(r, mode));
+        EXPECT_EQ(r.number, proposed);
+        EXPECT_EQ(r.numberText, QString::number(proposed));
+        if (mode == ReturnMode::ByInvoice) r.SetReturnedQuantity(r.lines().first().Nr, 1);
+        else ASSERT_NO_FATAL_FAILURE(typeFifoRow(r, 10, 2.00, 1));
+        answers_.met.clear();
+        ASSERT_TRUE(r.SaveReturn(answers_.answering())) << answers_.texts().join(u'\n').toStdString();
+        EXPECT_EQ(answers_.texts(), QStringList());
+        EXPECT_EQ(r.number, proposed);
+        EXPECT_EQ(counter(), proposed);
+    }
+
     PurchaseReturnModel r(dataFolder(), work_.path(), pdbPath());
     ASSERT_NO_FATAL_FAILURE(startReturn(r, ReturnMode::ByInvoice));
-    EXPECT_EQ(r.number, 15);
+    EXPECT_EQ(r.number, 19);
+    r.numberText = QStringLiteral("15");
     r.SetReturnedQuantity(r.lines().first().Nr, 1);
     const QStringList before = tables();
     EXPECT_FALSE(r.SaveReturn(answers_.answering()));
     EXPECT_TRUE(answers_.texts().contains("Numeris  15  jau yra!")) << answers_.texts().join(u'\n').toStdString();
-    EXPECT_EQ(r.numberText, "16");
+    EXPECT_EQ(r.numberText, "19");
     EXPECT_EQ(tables(), before);
     ASSERT_TRUE(r.SaveReturn(answers_.answering())) << answers_.texts().join(u'\n').toStdString();
-    EXPECT_EQ(r.number, 16);
-    EXPECT_EQ(counter(), 16);
+    EXPECT_EQ(r.number, 19);
+    EXPECT_EQ(counter(), 19);
 }
 
 // More than the lot holds: by invoice message 31 in the grid and the save's
@@ -424,7 +447,7 @@ TEST_F(PurchaseReturnTest, MoreThanTheLotsHoldIsRefusedAndNothingWritten) {
     answers_.met.clear();
     EXPECT_FALSE(r.SaveReturn(answers_.answering()));
     // The reason alone, no "try again" before it.
-    EXPECT_EQ(answers_.texts(), QStringList{"Negalima grąžinti,prekės jau nurašytos. Prekė:10"});
+    EXPECT_EQ(answers_.texts(), QStringList{"Negalima grąžinti, prekės jau nurašytos. Prekė: 10"});
     EXPECT_EQ(tables(), before);
 
     PurchaseReturnModel fifo(dataFolder(), work_.path(), pdbPath());
@@ -436,7 +459,7 @@ TEST_F(PurchaseReturnTest, MoreThanTheLotsHoldIsRefusedAndNothingWritten) {
     fifo.ClickConfirm(true);
     answers_.met.clear();
     EXPECT_FALSE(fifo.SaveReturn(answers_.answering()));
-    EXPECT_EQ(answers_.texts(), QStringList{"Negalima grąžinti,prekės jau nurašytos. Prekė:10"});
+    EXPECT_EQ(answers_.texts(), QStringList{"Negalima grąžinti, prekės jau nurašytos. Prekė: 10"});
     EXPECT_EQ(tables(), before);
     EXPECT_TRUE(fifo.confirmed);
 }
@@ -452,7 +475,7 @@ TEST_F(PurchaseReturnTest, FifoTakesNoLaterLotAndBooksThePriceDifference) {
     early.ClickConfirm(true);
     const QStringList before = tables();
     EXPECT_FALSE(early.SaveReturn(answers_.answering()));
-    EXPECT_TRUE(answers_.texts().contains("Negalima grąžinti,prekės jau nurašytos. Prekė:10"))
+    EXPECT_TRUE(answers_.texts().contains("Negalima grąžinti, prekės jau nurašytos. Prekė: 10"))
         << answers_.texts().join(u'\n').toStdString();
     EXPECT_EQ(tables(), before);
 
@@ -628,11 +651,11 @@ TEST_F(PurchaseReturnTest, AStoppedSaveKeepsTheReturnConfirmed) {
 }
 
 // By FIFO a goods row at a sum of 0.00 (no price typed, 0, or 0.001 x 4)
-// asks before the save: "Ne" writes nothing and keeps the box; "Taip"
+// asks before the save, "Ne" its default: "Ne" writes nothing and keeps the box; "Taip"
 // takes 4 at 2.00 from the lot and books the 8.00 on the price-difference
 // account, nothing owed back. A row of 0.04 is not asked about.
 TEST_F(PurchaseReturnTest, AFifoRowAtNoSumAsksBeforeItIsSaved) {
-    const QString asked = QStringLiteral("Prekės kaina lygi nuliui. Grąžinti nemokamai? Prekė:10");
+    const QString asked = QStringLiteral("Prekės kaina lygi nuliui. Grąžinti nemokamai? Prekė: 10");
     struct Case {
         const char *what;
         std::optional<double> price;
@@ -649,6 +672,8 @@ TEST_F(PurchaseReturnTest, AFifoRowAtNoSumAsksBeforeItIsSaved) {
         answers_.answers = {core::Answer::No};
         EXPECT_FALSE(r.SaveReturn(answers_.answering()));
         EXPECT_EQ(answers_.texts(), QStringList{asked});
+        // Its window's default button is "Ne": Enter gives nothing away.
+        EXPECT_EQ(answers_.met.first().enterAnswer, core::Answer::No);
         EXPECT_EQ(tables(), before);
         EXPECT_TRUE(r.confirmed);
 
@@ -676,6 +701,65 @@ TEST_F(PurchaseReturnTest, AFifoRowAtNoSumAsksBeforeItIsSaved) {
     EXPECT_TRUE(answers_.texts().isEmpty()) << answers_.texts().join(u'\n').toStdString();
     EXPECT_EQ(ledgerNet(r.bookNumber),
               (QMap<QString, double>{{"4430", 0.05}, {"2441", -0.01}, {"2040", -8.00}, {"6010", 7.96}}));
+}
+
+// The save stores the return under a term the dictionary holds as a return,
+// so that every reader takes it as one: the first term of type "G" in key
+// order; with none, the term "G" it adds; a term "G" of another type
+// refuses the save, nothing written. Taken inside the save: a term typed
+// while the window is open counts.
+TEST_F(PurchaseReturnTest, AReturnIsStoredUnderATermTheDictionaryHoldsAsAReturn) {
+    const QString refusal = QStringLiteral("Mokėjimo terminų žodyne nėra grąžinimo termino (tipas „G“), o kodas „G“ "
+                                           "skirtas kitam terminui. Įveskite grąžinimo terminą ir išsaugokite dar kartą.");
+    struct Case {
+        const char *name;
+        QList<testsupport::FieldValues> terms;
+        const char *stored;  // none: refused
+        QStringList after;   // "Kodas|Pavad|Tipas"
+    } cases[] = {
+        {"no term", {}, "G", {"G|Grąžinimas|G"}},
+        {"a return term of another code", {{{"Kodas", "GR"}, {"Tipas", "G"}}}, "GR", {"GR||G"}},
+        {"two return terms", {{{"Kodas", "GR"}, {"Tipas", "G"}}, {{"Kodas", "GA"}, {"Tipas", "g"}}}, "GA",
+         {"GA||g", "GR||G"}},
+        {"G of another type", {{{"Kodas", "G"}, {"Tipas", "N"}}}, nullptr, {"G||N"}},
+    };
+    const auto terms = [&] {
+        QStringList out = testsupport::FieldTexts(dataFolder(), "Mter.db", {"Kodas", "Pavad", "Tipas"});
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        db::Folder::emptyTable(dataFolder(), "Mter.db");
+        for (const testsupport::FieldValues &t : c.terms) addRow("Mter.db", t);
+        PurchaseReturnModel r(dataFolder(), work_.path(), pdbPath());
+        ASSERT_NO_FATAL_FAILURE(startReturn(r, ReturnMode::Fifo));
+        ASSERT_NO_FATAL_FAILURE(typeFifoRow(r, 10, 2.00, 1));
+        r.ClickConfirm(true);
+        const QStringList before = tables();
+        answers_.met.clear();
+        if (!c.stored) {
+            EXPECT_FALSE(r.SaveReturn(answers_.answering()));
+            EXPECT_EQ(answers_.texts(), QStringList{refusal});
+            EXPECT_EQ(tables(), before);
+            EXPECT_TRUE(r.isNew);
+        } else {
+            ASSERT_TRUE(r.SaveReturn(answers_.answering())) << answers_.texts().join(u'\n').toStdString();
+            EXPECT_EQ(text("pirkim1.db", eq("FaktNr", r.number), "MTerm"), QString::fromUtf8(c.stored));
+            EXPECT_EQ(text("pirknyg1.db", eq("FaktNr", r.bookNumber), "MTerm"), QString::fromUtf8(c.stored));
+        }
+        EXPECT_EQ(terms(), c.after);
+    }
+
+    // A term typed while the window is open is the one stored.
+    db::Folder::emptyTable(dataFolder(), "Mter.db");
+    PurchaseReturnModel r(dataFolder(), work_.path(), pdbPath());
+    ASSERT_NO_FATAL_FAILURE(startReturn(r, ReturnMode::Fifo));
+    ASSERT_NO_FATAL_FAILURE(typeFifoRow(r, 10, 2.00, 1));
+    addRow("Mter.db", {{"Kodas", "GR"}, {"Tipas", "G"}});
+    ASSERT_TRUE(r.SaveReturn(answers_.answering())) << answers_.texts().join(u'\n').toStdString();
+    EXPECT_EQ(text("pirkim1.db", eq("FaktNr", r.number), "MTerm"), QStringLiteral("GR"));
+    EXPECT_EQ(terms(), QStringList{"GR||G"});
 }
 
 // A book number held by an unconfirmed row is passed over.

@@ -8,6 +8,7 @@
 #include "platform/text/cp1257.h"
 #include "support/bad_inputs.h"
 #include "support/dbf_writer.h"
+#include "support/hostile_files.h"
 #include "support/sparse_file.h"
 
 #include <QDir>
@@ -143,6 +144,22 @@ TEST_F(LineImportsTest, AFileOverTheBoundIsRefusedUnread) {
     EXPECT_TRUE(sales::ReadCollectorFile(empty, QString()).error.isEmpty());
     EXPECT_TRUE(sales::takeover::ReadRegisterText(empty).error.isEmpty());
     EXPECT_EQ(sales::takeover::ReadRegisterText(oneLine).lines, QStringList{QStringLiteral("1;2")});
+}
+
+// A pipe no one writes and the endless devices: refused at once by name (a
+// line read of /dev/zero never found its end).
+TEST_F(LineImportsTest, AFileThatIsNoPlainFileIsRefusedAtOnce) {
+    for (const testsupport::HostileFile &h : testsupport::HostileFiles(dir_.path(), QStringLiteral("kaup.dat"))) {
+        SCOPED_TRACE(h.what);
+        const QString refusal = QStringLiteral("Nerastas failas: ") + h.path;
+        EXPECT_EQ(testsupport::WithinDeadline(h.what, [&] { return sales::ReadCollectorFile(h.path, QString()).error; }),
+                  refusal);
+        EXPECT_EQ(testsupport::WithinDeadline(h.what, [&] { return sales::takeover::ReadRegisterText(h.path).error; }),
+                  refusal);
+        EXPECT_FALSE(
+            testsupport::WithinDeadline(h.what, [&] { return sales::ReadRKeeperSales(h.path, "2024.03.01", "2024.03.31").error; })
+                .isEmpty());
+    }
 }
 
 TEST_F(LineImportsTest, TheCollectorFileByItsColumns) {

@@ -10,7 +10,9 @@
 #include "platform/output/output_file.h"
 #include "sales/registers/goods_export.h"
 #include "support/dbf_writer.h"
+#include "support/hostile_files.h"
 #include "support/query_plan_check.h"
+#include "support/sparse_file.h"
 
 #include <gmock/gmock.h>
 
@@ -160,6 +162,20 @@ TEST_F(GoodsExport, VilkasaAddsToAnExistingFile) {
     EXPECT_EQ(list.size(), 13);
     EXPECT_EQ(reg::OutputPathInFolder(QStringLiteral("c:\\imp.txt"), work()), path);
     EXPECT_EQ(reg::OutputPathInFolder(QStringLiteral("/tmp/x/imp.txt"), work()), QStringLiteral("/tmp/x/imp.txt"));
+}
+
+// A file to add to that cannot be read (a pipe no one writes, an endless
+// device, one over the bound) gives no lines and says why, so it is never
+// replaced by the new lines alone; reading it never waits.
+TEST_F(GoodsExport, AFileToAddToThatCannotBeReadIsSaid) {
+    QList<testsupport::HostileFile> files = testsupport::HostileFiles(work(), QStringLiteral("imp.txt"));
+    files.append({"over the bound", testsupport::OverBoundFile(work(), QStringLiteral("didelis.txt"))});
+    for (const testsupport::HostileFile &h : files) {
+        SCOPED_TRACE(h.what);
+        QString refusal;
+        EXPECT_TRUE(testsupport::WithinDeadline(h.what, [&] { return reg::ReadTextLines(h.path, &refusal); }).isEmpty());
+        EXPECT_TRUE(refusal.endsWith(QStringLiteral(": ") + h.path)) << refusal.toStdString();
+    }
 }
 
 // ---- CashManager

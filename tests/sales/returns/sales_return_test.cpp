@@ -170,7 +170,7 @@ TEST_F(ReturnFixture, EarlierReturnsLowerWhatIsLeftToReturn) {
     for (SalesReturnModel *m : {&second, &stale}) {
         answers_.met.clear();
         EXPECT_FALSE(m->SaveReturn(answers_.answering()));
-        EXPECT_TRUE(answers_.texts().contains("Negalima grąžinti daugiau negu parduota. Prekė:10"))
+        EXPECT_TRUE(answers_.texts().contains("Negalima grąžinti daugiau negu parduota. Prekė: 10"))
             << answers_.texts().join('\n').toStdString();
         EXPECT_EQ(snapshot(), before);
         EXPECT_TRUE(m->modified);
@@ -362,6 +362,16 @@ TEST_F(ReturnFixture, TheSaveChecksStopItBeforeAnythingIsWritten) {
          [](SalesReturnModel &r) { r.numberText = "0"; },
          {},
          "Klaidingas numeris ( gali būti tik skaičiai ): 0"},
+        // The codes the window looks up when left, looked up again (the
+        // buyer's the last case: it stays removed).
+        {"a department none holds, typed and left",
+         [](SalesReturnModel &r) { EXPECT_FALSE(r.LeaveDepartment(9)); },
+         {},
+         "Kodo 9 nėra žodynuose!"},
+        {"the buyer removed meanwhile",
+         [this](SalesReturnModel &) { testsupport::RemoveRows(dataFolder(), "Pirktiek.db", {5}); },
+         {},
+         "Kodo 5 nėra žodynuose!"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -377,6 +387,9 @@ TEST_F(ReturnFixture, TheSaveChecksStopItBeforeAnythingIsWritten) {
         if (QString::fromLatin1(c.what) != "a missing account") EXPECT_EQ(snapshot(), before);
         EXPECT_TRUE(r.modified);
         EXPECT_TRUE(r.confirmed);
+        EXPECT_EQ(r.refusedCode.field, c.shown.startsWith(QStringLiteral("Kodo 9")) ? QStringLiteral("PKodas")
+                                       : c.shown.startsWith(QStringLiteral("Kodo 5")) ? QStringLiteral("TpKodas")
+                                                                                      : QString());
         core::companySettings() = kept;
     }
 }
@@ -394,7 +407,7 @@ TEST_F(ReturnFixture, ARowReturningMoreThanItsLotSoldKeepsTheReturnConfirmed) {
     const QStringList before = snapshot();
     answers_.met.clear();
     EXPECT_FALSE(r.SaveReturn(answers_.answering()));
-    EXPECT_EQ(answers_.texts(), QStringList{QStringLiteral("Negalima grąžinti daugiau negu parduota. Prekė:10")});
+    EXPECT_EQ(answers_.texts(), QStringList{QStringLiteral("Negalima grąžinti daugiau negu parduota. Prekė: 10")});
     EXPECT_EQ(snapshot(), before);
     EXPECT_TRUE(r.confirmed);
     EXPECT_TRUE(r.isNew);

@@ -614,6 +614,55 @@ TEST_F(InvoiceSaveTest, UnknownAnalyticsStopTheSaveAndNotesBecomeGoodsTexts) {
     EXPECT_EQ(core::ReferenceLookups(dataFolder()).goodsText(10, text), "Partija 7");
 }
 
+// A code no dictionary holds, typed into a field that looks it up when left
+// ("Kodo 9 nėra žodynuose!", the code stays) or gone from its dictionary
+// before "Gerai": the save says the field's message, names the field and
+// stores nothing. The department is looked up again by the save; the goods
+// and the buyer were before.
+TEST_F(InvoiceSaveTest, ACodeNoDictionaryHoldsStopsTheSaveWithItsFieldsMessage) {
+    struct Case {
+        const char *name;
+        std::function<void(InvoiceModel &)> spoil;
+        QStringList said;  // when left, then by the save
+        QString field;     // where the focus goes
+    };
+    const QList<Case> cases = {
+        {"a department typed and left",
+         [](InvoiceModel &m) {
+             sales::HeaderFields fields(m);
+             fields.departmentText = QStringLiteral("9");
+             EXPECT_FALSE(fields.Edit13Exit());
+         },
+         {"Kodo 9 nėra žodynuose!", "Kodo 9 nėra žodynuose!"}, QStringLiteral("PKodas")},
+        {"a department removed meanwhile",
+         [this](InvoiceModel &) { testsupport::RemoveRows(dataFolder(), QStringLiteral("Padal.db"), {1}); },
+         {"Kodo 1 nėra žodynuose!"}, QStringLiteral("PKodas")},
+        {"goods removed meanwhile",
+         [this](InvoiceModel &) { testsupport::RemoveRows(dataFolder(), QStringLiteral("prekes.db"), {10}); },
+         {"Kodo 10 nėra žodynuose!"}, QString()},
+        {"a buyer removed meanwhile",
+         [this](InvoiceModel &) { testsupport::RemoveRows(dataFolder(), QStringLiteral("Pirktiek.db"), {5}); },
+         {"Kodo 5 nėra žodynuose!"}, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        InvoiceModel m;
+        fill(m, 2, true);
+        const QStringList before = snapshot(dataFolder());
+        prompter_.asked.clear();
+        c.spoil(m);
+        EXPECT_FALSE(m.Uzrasyti());
+        EXPECT_EQ(prompter_.texts(), c.said);
+        EXPECT_EQ(m.refusedCode.field, c.field);
+        EXPECT_EQ(snapshot(dataFolder()), before);
+        EXPECT_TRUE(m.changed);
+        EXPECT_EQ(m.lines().size(), 1);
+        // The dictionaries whole again for the next case.
+        TearDown();
+        SetUp();
+    }
+}
+
 // A lot another user holds: the lock wait, "Ne" to retrying, and the whole
 // save goes back.
 TEST_F(InvoiceSaveTest, LotHeldByAnotherUserRollsTheSaveBack) {

@@ -9,6 +9,7 @@
 #include "platform/db/query.h"
 #include "platform/excel/workbook.h"
 #include "platform/ini/ini_file.h"
+#include "support/hostile_files.h"
 #include "support/paradox_writer.h"
 #include "support/sparse_file.h"
 
@@ -323,6 +324,18 @@ TEST_F(WriteOffEdgesTest, AnImportFileOverTheBoundIsRefusedUnread) {
     m->ImportText(testsupport::SparseFile(work_.path(), QStringLiteral("tuscias.txt"), 0));
     EXPECT_TRUE(script_.texts().isEmpty());
     EXPECT_TRUE(bufferRows(*m).isEmpty());
+}
+
+// A pipe no one writes and the endless devices are refused at once by name.
+TEST_F(WriteOffEdgesTest, AnImportFileThatIsNoPlainFileIsRefusedAtOnce) {
+    auto m = model();
+    for (const testsupport::HostileFile &h : testsupport::HostileFiles(work_.path())) {
+        SCOPED_TRACE(h.what);
+        script_.met.clear();
+        testsupport::WithinDeadline(h.what, [&] { m->ImportText(h.path); });
+        EXPECT_EQ(script_.texts(), QStringList{QStringLiteral("Nerastas failas: ") + h.path});
+        EXPECT_TRUE(bufferRows(*m).isEmpty());
+    }
 }
 
 // A quantity typed that is no quantity (less than 0, NaN, infinite) is

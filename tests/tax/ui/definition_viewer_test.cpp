@@ -56,6 +56,9 @@ TEST_F(DefinitionViewer, ANewDefinitionDeclinedOnCloseLeavesNothing) {
     ASSERT_TRUE(v);
     EXPECT_EQ(v->windowTitle(), QStringLiteral("Naujas finansinis rodiklis"));
     EXPECT_EQ(v->edit(1)->text(), QStringLiteral("1"));
+    activate(v);
+    typeInto(v->edit(2), QStringLiteral("Laikinas"));
+    QTest::keyClick(v->edit(2), Qt::Key_Tab);
     prompter_.answers = {core::Answer::No};
     v->close();
     QApplication::processEvents();
@@ -77,6 +80,77 @@ TEST_F(DefinitionViewer, ANewDefinitionDeclinedOnCloseLeavesNothing) {
     const auto d = tax::DefinitionStore(tax::DefinitionFamily::Indicators).definition(u'1');
     ASSERT_TRUE(d);
     EXPECT_EQ(d->Pavadinimas, QStringLiteral("Pelningumas"));
+}
+
+// A user report made as the README says: "Naujas" in "Vartotojo ataskaitų
+// apibrėžimas", "Naujas" in the report for a line, "Užrašyti". Nothing asks
+// about what is stored: not the line card after "Užrašyti", not the report
+// with a stored line. A new report closed untouched asks nothing and leaves
+// nothing; one with only its name typed asks whether to keep it.
+TEST_F(DefinitionViewer, AUserReportAsksOnlyForWhatIsNotStored) {
+    core::OpenRequest r(QStringLiteral("TFinRod"));
+    r.DefinitionListCode = QStringLiteral("@@22");
+    auto *list = open<tax::TFinRod>(r);
+    ASSERT_TRUE(list);
+    const auto closeWindow = [](QWidget *w) {
+        w->parentWidget()->close();
+        QApplication::processEvents();
+    };
+    const auto definitions = [] { return tax::DefinitionStore(tax::DefinitionFamily::UserReports).definitions().size(); };
+
+    press(core::ActionNaujas);
+    auto *v = find<tax::TFFinList>();
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->windowTitle(), QStringLiteral("Nauja vartotojo ataskaita"));
+    closeWindow(v);
+    EXPECT_EQ(prompter_.texts(), QStringList());
+    EXPECT_EQ(definitions(), 0u);
+    EXPECT_FALSE(exists(QStringLiteral("Atask1.db")));
+
+    activate(list);
+    press(core::ActionNaujas);
+    v = find<tax::TFFinList>();
+    ASSERT_TRUE(v);
+    activate(v);
+    typeInto(v->edit(2), QStringLiteral("Sąmata"));
+    QTest::keyClick(v->edit(2), Qt::Key_Tab);
+    press(core::ActionNaujas);
+    auto *e = find<tax::DefinitionLineWindow>();
+    ASSERT_TRUE(e);
+    activate(e);
+    EXPECT_EQ(e->edit(QStringLiteral("Numeris"))->text(), QStringLiteral("1"));
+    typeInto(e->edit(QStringLiteral("Tekstas")), QStringLiteral("Darbo užmokestis"));
+    typeInto(e->edit(QStringLiteral("Kodas")), QStringLiteral("2.1"));
+    typeInto(e->edit(QStringLiteral("Saskait2")), QStringLiteral("suma(6110-6120)"));
+    auto *save = e->findChild<QPushButton *>(QStringLiteral("RBtn"));
+    ASSERT_TRUE(save && save->isVisible());
+    QTest::mouseClick(save, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(save->isVisible());
+    closeWindow(e);
+    activate(v);
+    closeWindow(v);
+    EXPECT_EQ(prompter_.texts(), QStringList());
+    const auto kept = tax::DefinitionStore(tax::DefinitionFamily::UserReports).definition(u'1');
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->Pavadinimas, QStringLiteral("Sąmata"));
+    const auto lines = tax::DefinitionLines(tax::DefinitionFamily::UserReports, u'1').read();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].Saskait[0], QStringLiteral("suma(6110-6120)"));
+
+    // Only a name typed: the report is not made yet; "Ne" leaves nothing of it.
+    activate(list);
+    press(core::ActionNaujas);
+    v = find<tax::TFFinList>();
+    ASSERT_TRUE(v);
+    activate(v);
+    typeInto(v->edit(2), QStringLiteral("Bandymas"));
+    QTest::keyClick(v->edit(2), Qt::Key_Tab);
+    prompter_.answers = {core::Answer::No};
+    closeWindow(v);
+    EXPECT_EQ(prompter_.texts(), QStringList({"Dokumentas buvo pakeistas. Ar išsaugoti?"}));
+    EXPECT_EQ(definitions(), 1u);
+    EXPECT_FALSE(exists(QStringLiteral("Atask2.db")));
 }
 
 TEST_F(DefinitionViewer, RenameTakesOnlyAFreeCodeOfTheDefinitionsOwnCharacters) {

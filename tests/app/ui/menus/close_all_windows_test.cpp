@@ -1,88 +1,28 @@
 // "Langai" -> "Uždaryti visus langus" in the program's main window with its
 // modules' windows: an editor opened from a list and changed asks its
 // question under its own caption, the list's behind it or not.
-#include "app/modules/subsystem_modules.h"
+#include "program_window.h"
+
 #include "contracts/ui/contract_editor_window.h"
-#include "core/clock.h"
-#include "core/messages.h"
 #include "core/prompter.h"
-#include "core/session_state.h"
-#include "core/ui/asking_child.h"
 #include "core/ui/dialogs.h"
-#include "core/ui/frame_module.h"
-#include "core/ui/main_window.h"
 #include "core/ui/module_menus.h"
-#include "core/ui/ui_test_support.h"
-#include "core/widgets/modules_panel.h"
-#include "core/widgets/pick_list.h"
-#include "core/widgets/pickers.h"
-#include "support/company_fixture.h"
 
 #include <QAbstractItemView>
 #include <QAction>
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
-#include <QTemporaryDir>
-#include <QTimer>
-#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class CloseAllWindows : public testsupport::CompanyFixture {
-protected:
-    void SetUp() override {
-        CompanyFixture::SetUp();
-        ui_test::resetWindowLayer();
-        core::registerModule(std::make_unique<core::FrameModule>());
-        app::registerSubsystemModules();
-        core::startModules();
-        core::setClock(QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
-        main_ = std::make_unique<core::TPforma>();
-        // The database open already: the first activation chooses none.
-        core::session().dataFolder = dataFolder();
-        core::session().workFolder = work_.path();
-        core::session().pdbPath = pdbPath();
-        main_->resize(1280, 900);
-        main_->show();
-        main_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
-        // A modal window the test does not expect is closed and named.
-        watch_ = new QTimer(main_.get());
-        QObject::connect(watch_, &QTimer::timeout, main_.get(), [this] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (!modal || modal->objectName() == QLatin1String("PranDlg")) return;
-            modals_ << QString::fromLatin1(modal->metaObject()->className()) + QStringLiteral(" ") + modal->windowTitle();
-            modal->close();
-        });
-        watch_->start(50);
-        // As the program's start sets it.
-        core::messageHooks().activeWindowCaption = [this] { return core::askingChildCaption(main_->mdiArea()); };
-    }
-    void TearDown() override {
-        core::messageHooks().activeWindowCaption = nullptr;
-        main_.reset();
-        core::destroyPickListWindow();
-        core::destroyPickerWindows();
-        core::destroyModulePanel();
-        ui_test::clearWindowLayer();
-        core::setClock(QDateTime());
-        CompanyFixture::TearDown();
-    }
-
-    QTemporaryDir work_;
-    std::unique_ptr<core::TPforma> main_;
-    QTimer *watch_ = nullptr;
-    QStringList modals_;
-};
+class CloseAllWindows : public programwindow::ProgramWindow {};
 
 // A new sales contract from the list's "Naujas" (its key), its comment
 // typed: "Langai" -> "Uždaryti visus langus" (the menu opened by a click)
@@ -156,6 +96,98 @@ TEST_F(CloseAllWindows, AChangedEditorOpenedFromAListAsksUnderItsOwnCaption) {
         EXPECT_EQ(inFront, "Pardavimo sutartis");
         EXPECT_TRUE(main_->mdiArea()->subWindowList().isEmpty());
         EXPECT_TRUE(modals_.isEmpty()) << modals_.join(u'|').toStdString();
+    }
+}
+
+// The sales contract editor changed behind another window: asked for a new
+// contract by the modules panel's "Nauja pardavimo sutartis" (the list in
+// front), or closed by "Uždaryti visus langus" (the contract kinds opened
+// after it in front), its question comes with the editor in front and under
+// its caption, not the list's "Pardavimo sutartys".
+TEST_F(CloseAllWindows, TheEditorAsksInFrontWhateverWindowWasInFront) {
+    enum class Then { NewFromPanel, CloseAll };
+    const struct {
+        const char *name;
+        Then then;
+    } cases[] = {{"a new contract from the panel, the list in front", Then::NewFromPanel},
+                 {"all windows closed, the kinds in front", Then::CloseAll}};
+    core::DialogPrompter dialogs;
+    core::ScopedPrompter shown(&dialogs);
+    core::TPoFModul *panel = core::createModulePanel(main_.get());
+    ASSERT_NE(panel, nullptr);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        main_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+        main_->menus()->switchTo(core::Module::Contracts);
+        core::OpenRequest r(QStringLiteral("TPoFSutartSar"));
+        r.RequestedWindowKind = 0;
+        QPointer<QWidget> list = main_->OpenFormByClassName(r);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(list);
+        auto *grid = list->findChild<QAbstractItemView *>();
+        ASSERT_NE(grid, nullptr);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::keyClick(grid, Qt::Key_N, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        ASSERT_NE(main_->mdiArea()->activeSubWindow(), nullptr);
+        QPointer<contracts::ContractEditorWindow> editor =
+            qobject_cast<contracts::ContractEditorWindow *>(main_->mdiArea()->activeSubWindow()->widget());
+        ASSERT_NE(editor, nullptr);
+        QTest::mouseClick(editor->edit("Komentaras"), Qt::LeftButton);
+        QTest::keyClicks(editor->edit("Komentaras"), QStringLiteral("Nuoma"));
+        QTest::keyClick(editor->edit("Komentaras"), Qt::Key_Tab);
+        QPointer<QWidget> kinds;
+        if (c.then == Then::NewFromPanel) {
+            QTest::mouseClick(list.data(), Qt::LeftButton, {}, QPoint(5, 5));
+        } else {
+            kinds = main_->OpenFormByClassName(core::OpenRequest(QStringLiteral("TPoFSutRusys")));
+            ASSERT_TRUE(kinds);
+        }
+        QCoreApplication::processEvents();
+        ASSERT_NE(main_->mdiArea()->activeSubWindow()->widget(), editor.data());
+        QString caption, inFront, question;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || modal->objectName() != QLatin1String("PranDlg")) return;
+            caption = modal->windowTitle();
+            for (QLabel *l : modal->findChildren<QLabel *>())
+                if (l->text().contains(QStringLiteral("pakeistas"))) question = l->text();
+            QMdiSubWindow *active = main_->mdiArea()->activeSubWindow();
+            inFront = active && active->widget() ? active->widget()->windowTitle() : QString();
+            QTest::mouseClick(modal->findChild<QPushButton *>(QStringLiteral("CancelBtn")), Qt::LeftButton);
+        });
+        answer.start(10);
+        if (c.then == Then::NewFromPanel) {
+            QMenu *menu = panel->newDocumentsMenu();
+            ASSERT_NE(menu, nullptr);
+            panel->SPNaujasClick();
+            QCoreApplication::processEvents();
+            QAction *item = nullptr;
+            for (QAction *a : menu->actions())
+                if (a->text() == QStringLiteral("Nauja pardavimo sutartis")) item = a;
+            ASSERT_NE(item, nullptr);
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        } else {
+            QMenu *windows = main_->menus()->windowsMenu();
+            QMenuBar *bar = main_->menuBar();
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(windows->menuAction()).center());
+            QCoreApplication::processEvents();
+            QAction *closeAll = main_->menus()->item(QStringLiteral("mnuUzdarytiVisus"));
+            ASSERT_NE(closeAll, nullptr);
+            QTest::mouseClick(windows, Qt::LeftButton, {}, windows->actionGeometry(closeAll).center());
+        }
+        QCoreApplication::processEvents();
+        answer.stop();
+        EXPECT_EQ(question, "Dokumentas buvo pakeistas. Ar išsaugoti pakeitimus?");
+        EXPECT_EQ(caption, "Pardavimo sutartis");
+        EXPECT_EQ(inFront, "Pardavimo sutartis");
+        EXPECT_TRUE(modals_.isEmpty()) << modals_.join(u'|').toStdString();
+        // "Ne": the changes dropped; a new contract shown, or every window closed.
+        EXPECT_EQ(main_->mdiArea()->subWindowList().size(), c.then == Then::NewFromPanel ? 2 : 0);
+        main_->mdiArea()->closeAllSubWindows();
+        QCoreApplication::processEvents();
     }
 }
 

@@ -1,5 +1,6 @@
 #include "core/ui/confirm_dialogs.h"
 #include "core/ui/dialogs.h"
+#include "core/asks.h"
 #include "core/messages.h"
 #include "core/session_state.h"
 
@@ -208,6 +209,27 @@ TEST_F(DialogWindows, CodedQuestionButtons) {
         core::AskByCode(7);
         EXPECT_EQ(core::messageState().AnswerCode, c.answerCode);
         EXPECT_EQ(core::messageState().QuestionAnswer, c.questionAnswer);
+    }
+}
+
+// A question whose "Taip" gives something away has "Ne" as its default
+// button: Enter answers "Ne" there and "Taip" elsewhere, through the answers
+// a window gives its save as through the catalogue's question itself.
+TEST_F(DialogWindows, EnterGivesTheQuestionsDefaultButton) {
+    for (const core::Answer enter : {core::Answer::Yes, core::Answer::No}) {
+        SCOPED_TRACE(enter == core::Answer::Yes ? "Taip" : "Ne");
+        for (const bool throughAnswers : {true, false}) {
+            whenShown([enter](QWidget *w) {
+                EXPECT_EQ(w->objectName(), QStringLiteral("PranDlg"));
+                EXPECT_EQ(buttonOf(w, "OKBtn")->isDefault(), enter == core::Answer::Yes);
+                EXPECT_EQ(buttonOf(w, "CancelBtn")->isDefault(), enter == core::Answer::No);
+                EXPECT_EQ(w->focusWidget(), buttonOf(w, enter == core::Answer::Yes ? "OKBtn" : "CancelBtn"));
+                QTest::keyClick(w->focusWidget(), Qt::Key_Return);
+            });
+            core::Ask q = core::Ask::question(0, QStringLiteral("Grąžinti nemokamai?"));
+            q.enterAnswer = enter;
+            EXPECT_EQ(throughAnswers ? core::promptAnswers().answer(q) : core::AskByCode(0, q.text, enter), enter);
+        }
     }
 }
 

@@ -358,6 +358,37 @@ TEST_F(MonthTurnoverReportTest, WalkingTheRangeGivesWhatWalkingEveryOperationGiv
         }
 }
 
+TEST_F(MonthTurnoverReportTest, SumsAddedIntoThePairTableInBatchesGiveWhatSumsHeldInMemoryGive) {
+    // Departments 10 and its sub-department 12, projects, texts naming
+    // correspondents, a month before the period; amounts in quarters, so
+    // that any order of adding gives the same sums.
+    int n = 0;
+    const char *deps[] = {"", "10", "12", "3"};
+    for (int m = 1; m <= 12; ++m) {
+        const QString date = QStringLiteral("2024.%1.1%2").arg(m, 2, 10, QLatin1Char('0')).arg(m % 9);
+        const char *dep = deps[m % 4], *project = m % 3 ? "2" : "";
+        operation(1, ++n, qPrintable(date), {{"2410", 1, 10.25 * m, "", dep, project}, {"5000", 2, 10.25 * m, "", dep}});
+        operation(1, ++n, qPrintable(date),
+                  {{"6000", 1, 3.5, "4480", dep}, {"2410", 1, m + 0.75, "5000", "12", project}, {"4480", 2, 3.5, "6000"},
+                   {"5000", 2, m + 0.75, "2410", dep}});
+        operation(1, ++n, qPrintable(date), {{"6000", 1, 1.25 * m, "", "10"}, {"4480", 2, 0.5 * m}, {"5000", 2, 0.75 * m}});
+    }
+    simple(++n, "2023.12.20", "2410", "4480", 9);
+    for (const char *range : {"", "4480-6000"})
+        for (const char *departments : {"", "10"})
+            for (bool breakdown : {false, true}) {
+                MonthTurnoverParams p = params(range, "2024.02.01", "2024.11.30");
+                p.byCorrespondents = breakdown;
+                p.mainDepartments = departments[0] == '1';
+                p.departmentRange = QString::fromLatin1(departments);
+                p.projectRange = breakdown ? QStringLiteral("0-1") : QString();
+                const QStringList held = dump(run(p));
+                EXPECT_FALSE(held.empty());
+                p.pairsInMemory = 1;  // every sum a batch of its own
+                EXPECT_EQ(dump(run(p)), held) << range << " " << departments << " " << breakdown;
+            }
+}
+
 TEST_F(MonthTurnoverReportTest, ATextNamesTheAccountOfItsFirstTenLettersAfterTrimming) {
     // Debit texts name the credit correspondent (two lines on each side):
     // the text's first ten letters after any spaces at both ends (Unicode

@@ -2,6 +2,7 @@
 #include "maintenance/ui/templates_window.h"
 
 #include "core/clock.h"
+#include "core/company_settings.h"
 #include "core/prompter.h"
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
@@ -39,6 +40,7 @@ protected:
     void TearDown() override {
         core::FormRegistry::instance().clearFactories();
         core::setClock(QDateTime());
+        core::resetCompanySettings();
         scope.reset();
         CompanyFixture::TearDown();
     }
@@ -95,6 +97,46 @@ TEST_F(BackupWindowTest, BackupThenRestoreThroughTheWindows) {
     restore->recordOk();
     QTest::qWait(0);
     EXPECT_EQ(prompts.texts(), QStringList{"Duomenų atstatymas atliktas sėkmingai!"});
+    EXPECT_EQ(rebuilt, 1);
+    EXPECT_EQ(core::FormRegistry::instance().liveCount("TArxForm"), 0);
+}
+
+// "Atkurta" open, the archive of "UAB Kita" chosen by the mouse: "Gerai"
+// asks, naming both; "Ne" keeps the window and the data, "Taip" restores.
+TEST_F(BackupWindowTest, AnotherCompanysArchiveAsksBeforeReplacing) {
+    QMdiArea area;
+    area.resize(900, 700);
+    core::companySettings().companyTitle = "UAB Kita - 987654321";
+    auto *backup = open(area, "DuomKop");
+    ASSERT_NE(backup, nullptr);
+    backup->recordOk();
+    QTest::qWait(0);
+    core::companySettings().companyTitle = "Atkurta - 111111111";
+    prompts.asked.clear();
+    auto *restore = open(area, "DuomAtst");
+    ASSERT_NE(restore, nullptr);
+    int rebuilt = 0;
+    restore->afterRestore.rebuildIndexes = [&](const QString &) { ++rebuilt; };
+    restore->afterRestore.recalculateLedgerBalances = [] {};
+    restore->afterRestore.loadCompanyData = [] {};
+    auto *list = restore->findChild<QListWidget *>("ListBox1");
+    ASSERT_EQ(list->count(), 1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    ASSERT_EQ(list->currentRow(), 0);
+    const QString question = "Archyve yra kitos įmonės duomenys: „UAB Kita - 987654321“.\n"
+                             "Atidaryta įmonė: „Atkurta - 111111111“.\n"
+                             "Ar pakeisti atidarytos įmonės duomenis archyvo duomenimis?";
+    prompts.answers = {core::Answer::No};
+    restore->recordOk();
+    QTest::qWait(0);
+    EXPECT_EQ(prompts.texts(), QStringList{question});
+    EXPECT_EQ(core::FormRegistry::instance().liveCount("TArxForm"), 1);
+    EXPECT_FALSE(restore->findChild<QListWidget *>("lbInfo")->isHidden());
+    prompts.asked.clear();
+    prompts.answers = {core::Answer::Yes};
+    restore->recordOk();
+    QTest::qWait(0);
+    EXPECT_EQ(prompts.texts(), (QStringList{question, "Duomenų atstatymas atliktas sėkmingai!"}));
     EXPECT_EQ(rebuilt, 1);
     EXPECT_EQ(core::FormRegistry::instance().liveCount("TArxForm"), 0);
 }

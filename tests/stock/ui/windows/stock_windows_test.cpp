@@ -591,6 +591,212 @@ TEST_F(StockWindowsTest, AMovementLineOfACardWithoutCostTakesTheSendersLotPrice)
     testsupport::ExpectRecalculationsChangeNothing(dataFolder());
 }
 
+// A code no dictionary holds, typed into a stock document's field: the field
+// says so when it is left (by Tab or by the mouse), and "Gerai" (from the
+// field or after) refuses the save with the same message, the focus back in
+// the field, nothing stored: no header, no line, no lot of department 9 and
+// B2 (10 x 2.40 in department 1) untouched. The recalculations change nothing.
+enum class Leave { ByTab, ByMouse, NotLeft };
+
+struct UnknownCodeCase {
+    const char *name;
+    Leave leave;
+    bool confirm;
+};
+
+// The last one is mended afterwards.
+const UnknownCodeCase kUnknownCodeCases[] = {
+    {"Gerai from the field", Leave::NotLeft, false},
+    {"left by the mouse, confirmed", Leave::ByMouse, true},
+    {"left by Tab, confirmed", Leave::ByTab, true},
+};
+
+class UnknownCodeTest : public StockWindowsTest {
+protected:
+    // Types the text into the edit and leaves it as the case says; the
+    // message of each leaving is counted.
+    int typeAndLeave(QLineEdit *e, const QString &text, Leave leave, QWidget *clicked) {
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, text);
+        if (leave == Leave::ByTab)
+            QTest::keyClick(e, Qt::Key_Tab);
+        else if (leave == Leave::ByMouse)
+            QTest::mouseClick(clicked, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        return leave == Leave::NotLeft ? 0 : 1;
+    }
+    // B2: purchase 2 of 10 x 2.40 = 24.00 into department 1, confirmed.
+    void putPurchasedLot() {
+        put(ddf::pirkim1::table_, {{"FaktNr", 2}, {"FaktD", "2024.03.03"}, {"TpKodas", 1}, {"PKodas", 1}, {"TPoz", "T"}});
+        put(ddf::pirkim2::table_, {{"FaktNr", 2}, {"EilNr", 1}, {"PrKodas", 10}, {"FaktD", "2024.03.03"},
+                                   {"PrKiekis", 10}, {"PrKaina", 2.40}, {"PrSuma", 24.00}, {"TPoz", "T"}});
+        putLot({"B2", 1, "2024.03.03", 10, 2.40, 24.00});
+    }
+    QStringList lotsOfDepartment(int department) {
+        QStringList out;
+        for (const testsupport::StoredRow &r : testsupport::ReadRows(dataFolder(), stock::LotTable()))
+            if (r.number("Pkodas") == department) out << r.text("PrKodas") + u' ' + r.text("Kiekis");
+        return out;
+    }
+};
+
+// The movement of 6 of goods 10 from department 1 to 9, and the write-off of
+// 6 from department 9. The last case is mended to department 2 (the
+// movement) or 1 (the write-off) and confirmed: B2 gives 6 x 2.40 = 14.40.
+TEST_F(UnknownCodeTest, AStockDocumentOfADepartmentNoDictionaryHoldsIsNotStored) {
+    struct Side {
+        const char *window, *title;
+        QLineEdit *(*department)(stock::StockDocumentWindow *);  // the one typed wrong
+        QLineEdit *(*other)(stock::StockDocumentWindow *);       // clicked to leave it
+        stock::BufferGridView *(*grid)(stock::StockDocumentWindow *);
+        const char *header, *lines;
+        const char *mended;
+        QStringList stored;  // the header stored once mended: number, department(s), mark
+        QStringList storedFields;
+        QStringList received;  // the lots of department 2 then
+    };
+    const Side sides[] = {
+        {"TVidinis", "Atsargų judėjimas - naujas",
+         [](stock::StockDocumentWindow *w) { return static_cast<stock::TVidinis *>(w)->Edit4; },
+         [](stock::StockDocumentWindow *w) { return static_cast<stock::TVidinis *>(w)->Edit5; },
+         [](stock::StockDocumentWindow *w) { return static_cast<stock::TVidinis *>(w)->Grids[0]; }, ddf::Pvid1::table_,
+         ddf::pvid2::table_, "2", {"5 1 2 T"}, {"Nr", "Siuntejas", "Gavejas", "Tpoz"}, {"10 6"}},
+        {"TNurasymas", "Atsargų nurašymas - naujas",
+         [](stock::StockDocumentWindow *w) { return static_cast<stock::TNurasymas *>(w)->Edit7; },
+         [](stock::StockDocumentWindow *w) { return static_cast<stock::TNurasymas *>(w)->Edit9; },
+         [](stock::StockDocumentWindow *w) { return static_cast<stock::TNurasymas *>(w)->Grid; }, ddf::Atsnur1::table_,
+         ddf::atsnur2::table_, "1", {"5 1 T"}, {"Nr", "Pkodas", "Tpoz"}, {}},
+    };
+    putPurchasedLot();
+    const QString message = QStringLiteral("Kodo 9 nėra žodynuose!");
+    for (const Side &side : sides) {
+        for (const UnknownCodeCase &c : kUnknownCodeCases) {
+            SCOPED_TRACE(std::string(side.window) + ", " + c.name);
+            prompter_.asked.clear();
+            auto *w = open<stock::StockDocumentWindow>(side.window, 1, true);
+            ASSERT_NE(w, nullptr);
+            QLineEdit *department = side.department(w);
+            typeAndEnter(w->Edit1, QStringLiteral("5"));
+            typeAndEnter(w->Edit2, QStringLiteral("2024.03.05"));
+            // The movement sends from 1; the write-off's lines take 1's lots first.
+            typeAndEnter(side.window == QLatin1String("TVidinis") ? static_cast<stock::TVidinis *>(w)->Edit3 : department,
+                         QStringLiteral("1"));
+            stock::BufferGridView *g = side.grid(w);
+            g->setFocus();
+            QTest::keyClick(g, Qt::Key_Return);
+            typeInCell(g, QStringLiteral("10"));
+            QTest::keyClick(g, Qt::Key_Return);
+            typeInCell(g, QStringLiteral("6"));
+            int told = typeAndLeave(department, QStringLiteral("9"), c.leave, side.other(w));
+            EXPECT_EQ(QApplication::focusWidget(), department) << "a code not found keeps the focus";
+            if (c.confirm) {
+                clickBox(w->Box1);  // leaves the department again
+                ++told;
+                EXPECT_TRUE(w->Box1->isChecked());
+            }
+            EXPECT_EQ(prompter_.texts(), QStringList(told, message));
+            pressToolbar(core::ActionGerai);
+            EXPECT_EQ(prompter_.texts(), QStringList(told + 1, message)) << "the save says it again";
+            EXPECT_EQ(QApplication::focusWidget(), department);
+            EXPECT_EQ(w->windowTitle(), QString::fromUtf8(side.title));
+            EXPECT_EQ(g->buffer()->rowCount(), 1) << "the line typed stays";
+            EXPECT_EQ(count(side.header), 0);
+            EXPECT_EQ(count(side.lines), 0);
+            EXPECT_EQ(lotsOfDepartment(9), QStringList());
+            EXPECT_EQ(lot("B2"), (LotState{0, 0, false}));
+            if (&c != &kUnknownCodeCases[std::size(kUnknownCodeCases) - 1]) {
+                w->Nutr();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                continue;
+            }
+            // The box unticked, the department mended: the save goes through.
+            clickBox(w->Box1);
+            typeAndLeave(department, QString::fromLatin1(side.mended), Leave::ByTab, nullptr);
+            clickBox(w->Box1);
+            pressToolbar(core::ActionGerai);
+            EXPECT_EQ(prompter_.texts().size(), told + 1);
+            EXPECT_EQ(rows(side.header, side.storedFields), side.stored);
+            EXPECT_EQ(lot("B2"), (LotState{6, 14.40, false}));
+            EXPECT_EQ(lotsOfDepartment(2), side.received);
+            w->Nutr();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            testsupport::ExpectRecalculationsChangeNothing(dataFolder());
+            // B2 whole again for the other side.
+            TearDown();
+            SetUp();
+            putPurchasedLot();
+        }
+    }
+}
+
+// A code found when its field was left but gone by "Gerai" (another
+// workstation removed it), the focus elsewhere: the save refuses with the
+// field's message and puts the focus in that field or line cell. So for the
+// movement's receiving department and client (a consignment) and the
+// write-off's debit account, which its column says of an unknown one too.
+TEST_F(UnknownCodeTest, ACodeGoneBeforeTheSaveTakesTheFocusToItsField) {
+    putPurchasedLot();
+    put(ddf::Pirktiek::table_, {{"Tpkodas", 40}, {"TPav", "UAB Gavėjas"}});
+    put(ddf::Padal::table_, {{"Kodas", 3}, {"Pava", "Filialas"}});
+    auto *m = open<stock::TVidinis>("TVidinis", 1, true);
+    ASSERT_NE(m, nullptr);
+    typeAndEnter(m->Edit1, QStringLiteral("5"));
+    typeAndEnter(m->Edit3, QStringLiteral("1"));
+    typeAndEnter(m->Edit4, QStringLiteral("3"));
+    stock::BufferGridView *g = m->Grids[0];
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Return);
+    typeInCell(g, QStringLiteral("10"));
+    QTest::keyClick(g, Qt::Key_Return);
+    typeInCell(g, QStringLiteral("6"));
+    EXPECT_EQ(prompter_.texts(), QStringList());
+    testsupport::RemoveRows(dataFolder(), QString::fromLatin1(ddf::Padal::table_), {3});
+    g->setFocus();
+    pressToolbar(core::ActionGerai);
+    EXPECT_EQ(prompter_.texts(), QStringList{QStringLiteral("Kodo 3 nėra žodynuose!")});
+    EXPECT_EQ(QApplication::focusWidget(), m->Edit4);
+    // A consignment's client: said when left, and again by the save.
+    typeAndLeave(m->Edit4, QStringLiteral("2"), Leave::ByTab, nullptr);
+    QTest::mouseClick(m->Kind[1], Qt::LeftButton);
+    typeAndLeave(m->Edit7, QStringLiteral("41"), Leave::ByTab, nullptr);
+    g->setFocus();
+    pressToolbar(core::ActionGerai);
+    EXPECT_EQ(prompter_.texts(), (QStringList{QStringLiteral("Kodo 3 nėra žodynuose!"), QStringLiteral("Kodo 41 nėra žodynuose!"),
+                                              QStringLiteral("Kodo 41 nėra žodynuose!")}));
+    EXPECT_EQ(QApplication::focusWidget(), m->Edit7);
+    EXPECT_EQ(count(ddf::Pvid1::table_), 0);
+    typeAndLeave(m->Edit7, QStringLiteral("40"), Leave::ByTab, nullptr);
+    EXPECT_EQ(m->LabelKlientas->text(), QStringLiteral("UAB Gavėjas"));
+    pressToolbar(core::ActionGerai);
+    EXPECT_EQ(prompter_.texts().size(), 3);
+    EXPECT_EQ(rows(ddf::Pvid1::table_, {"Nr", "Gavejas", "Tpkodas"}), QStringList{"5 2 40"});
+    m->Nutr();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    prompter_.asked.clear();
+    auto *w = open<stock::TNurasymas>("TNurasymas", 1, true);
+    ASSERT_NE(w, nullptr);
+    typeAndEnter(w->Edit1, QStringLiteral("7"));
+    typeAndEnter(w->Edit7, QStringLiteral("1"));
+    w->Grid->setFocus();
+    QTest::keyClick(w->Grid, Qt::Key_Return);
+    typeInCell(w->Grid, QStringLiteral("10"));
+    QTest::keyClick(w->Grid, Qt::Key_Return);
+    typeInCell(w->Grid, QStringLiteral("6"));
+    w->Grid->goTo(0, stock::TNurasymas::cSasD);
+    typeInCell(w->Grid, QStringLiteral("6999"));
+    EXPECT_EQ(prompter_.texts(), QStringList{QStringLiteral("Sąskaitos 6999 nėra žodynuose!")});
+    QTest::mouseClick(w->Edit9, Qt::LeftButton);
+    pressToolbar(core::ActionGerai);
+    EXPECT_EQ(prompter_.texts(), QStringList(2, QStringLiteral("Sąskaitos 6999 nėra žodynuose!")));
+    EXPECT_EQ(QApplication::focusWidget(), w->Grid);
+    EXPECT_EQ(w->Grid->currentIndex().row(), 0);
+    EXPECT_EQ(w->Grid->currentIndex().column(), int(stock::TNurasymas::cSasD));
+    EXPECT_EQ(count(ddf::Atsnur1::table_), 0);
+    EXPECT_EQ(count(ddf::atsnur2::table_), 0);
+}
+
 // The waybill card opened from a stock window takes the window's header and
 // lines as they stand, unsaved. Goods 10 weighs net 1.255 / gross 1.3, weight
 // decimals 2. The movement of 12 from department 1 to 2 takes lot B1 (4 for

@@ -1,0 +1,66 @@
+// The codes a document stores that its window looks up when their field is
+// left (departments, clients, accounts, projects, objects). A code the
+// look-up did not find stays typed, and "Gerai" could store it: the save
+// looks each one up again inside its checks and refuses the first unknown
+// one with the message the window gives on leaving the field, naming the
+// field so that the window puts the focus there. Each distinct code is
+// looked up once, however many lines carry it.
+#pragma once
+
+#include "core/asks.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace documents {
+
+enum class CodeKind { Department, Client, Account, Project, Object };
+
+// Where a code stands: the field's name in the document's model and, for a
+// line's field, the line's key (-1: the header). No field: nowhere.
+struct CodePlace {
+    QString field;
+    int line = -1;
+    bool isEmpty() const { return field.isEmpty(); }
+    bool operator==(const CodePlace &o) const { return field == o.field && line == o.line; }
+};
+
+struct UnknownCode {
+    core::Ask message;  // the window's: 7 "Kodo ... nėra žodynuose!", 8 for an account
+    CodePlace place;
+};
+
+class StoredCodes {
+public:
+    // A numeric code as its field holds it: `typed` is the text the message
+    // names (the number when empty). `mark` is the refusal's mark, what
+    // stopping at the code means to the save.
+    void add(CodeKind kind, int code, const CodePlace &place, const QString &typed = QString(), int mark = 0);
+    // The code typed into a field: its number, or none found for a text
+    // that is no whole number.
+    void addTyped(CodeKind kind, const QString &typed, const CodePlace &place, int mark = 0);
+    void addAccount(const QString &account, const CodePlace &place, int mark = 0);
+    bool isEmpty() const { return codes_.isEmpty(); }
+
+    // The first code in the order added that its dictionary lacks.
+    std::optional<UnknownCode> firstUnknown(const QString &dataFolder) const;
+
+private:
+    struct Code {
+        CodeKind kind;
+        std::optional<int> number;  // none: a typed text that is no number
+        QString text;               // the account, or the typed text
+        CodePlace place;
+        int mark;
+    };
+    QList<Code> codes_;
+};
+
+// Inside a save's checks: refuses at the first unknown code found before
+// (`unknown`), and keeps where it stands in *at (emptied when none). True
+// when it refused.
+bool refuseUnknownCode(core::Checks &c, const std::optional<UnknownCode> &unknown, CodePlace *at);
+
+}  // namespace documents

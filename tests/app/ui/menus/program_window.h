@@ -1,0 +1,76 @@
+// The program's main window with every module as the program registers
+// them and a company open, as the program's start leaves it; a modal window
+// a test does not expect is closed and named in modals_.
+#pragma once
+
+#include "app/modules/subsystem_modules.h"
+#include "core/clock.h"
+#include "core/messages.h"
+#include "core/session_state.h"
+#include "core/ui/asking_child.h"
+#include "core/ui/frame_module.h"
+#include "core/ui/main_window.h"
+#include "core/ui/ui_test_support.h"
+#include "core/widgets/modules_panel.h"
+#include "core/widgets/pick_list.h"
+#include "core/widgets/pickers.h"
+#include "support/company_fixture.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include <memory>
+
+namespace programwindow {
+
+class ProgramWindow : public testsupport::CompanyFixture {
+protected:
+    void SetUp() override {
+        CompanyFixture::SetUp();
+        ui_test::resetWindowLayer();
+        core::registerModule(std::make_unique<core::FrameModule>());
+        app::registerSubsystemModules();
+        core::startModules();
+        core::setClock(QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
+        main_ = std::make_unique<core::TPforma>();
+        // The database open already: the first activation chooses none.
+        core::session().dataFolder = dataFolder();
+        core::session().workFolder = work_.path();
+        core::session().pdbPath = pdbPath();
+        main_->resize(1280, 900);
+        main_->show();
+        main_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+        // A modal window the test does not expect is closed and named.
+        watch_ = new QTimer(main_.get());
+        QObject::connect(watch_, &QTimer::timeout, main_.get(), [this] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || modal->objectName() == QLatin1String("PranDlg")) return;
+            modals_ << QString::fromLatin1(modal->metaObject()->className()) + QStringLiteral(" ") + modal->windowTitle();
+            modal->close();
+        });
+        watch_->start(50);
+        // As the program's start sets it.
+        core::messageHooks().activeWindowCaption = [this] { return core::askingChildCaption(main_->mdiArea()); };
+    }
+    void TearDown() override {
+        core::messageHooks().activeWindowCaption = nullptr;
+        main_.reset();
+        core::destroyPickListWindow();
+        core::destroyPickerWindows();
+        core::destroyModulePanel();
+        ui_test::clearWindowLayer();
+        core::setClock(QDateTime());
+        CompanyFixture::TearDown();
+    }
+
+    QTemporaryDir work_;
+    std::unique_ptr<core::TPforma> main_;
+    QTimer *watch_ = nullptr;
+    QStringList modals_;
+};
+
+}  // namespace programwindow
