@@ -20,6 +20,7 @@
 #include "core/ui/main_window.h"
 #include "core/prompter.h"
 #include "core/ui/startup.h"
+#include "core/ui/window_teardown.h"
 #include "maintenance/structure_file.h"
 #include "platform/db/engine.h"
 
@@ -79,6 +80,8 @@ int main(int argc, char **argv) {
     TarvelApplication app(argc, argv);
     // Qt's own dialogs and buttons in Lithuanian, before any window.
     core::installQtTranslation(app);
+    // No window's slots run once its own part is destroyed.
+    core::guardWindowTeardowns();
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
     core::installMessageBoxPrompter();

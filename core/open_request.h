@@ -60,9 +60,12 @@ struct OpenRequest {
 
     // The payload as the family's type; null when it is absent or of another family.
     template <class T>
-    const T *payloadAs() const {
+    const T *payloadAs() const & {
         return dynamic_cast<const T *>(payload.get());
     }
+    // The payload lives as long as its request: none is handed out of a temporary.
+    template <class T>
+    const T *payloadAs() const && = delete;
     // The payload's values, or the family's defaults.
     template <class T>
     T payloadOr() const {

@@ -239,15 +239,19 @@ void MoneyDocumentWindow::build() {
             core::showToolbarStateOf(this, *this);
             SBtn5->setVisible(true);
         });
-    auto box = [this](QCheckBox *b, bool (MoneyDocumentModel::*click)(bool)) {
+    // Each box's rule through a small function, not a member pointer: GCC 12's
+    // vptr check of a call through a member pointer on doc_ (a reference
+    // member) inside a lambda checks the wrong object and reports one that is
+    // not there.
+    const auto box = [this](QCheckBox *b, bool (*click)(MoneyDocumentModel &, bool)) {
         connect(b, &QCheckBox::clicked, this, [this, click](bool on) {
-            (doc_.*click)(on);
+            click(doc_, on);
             showModel();
         });
     };
-    box(Box1, &MoneyDocumentModel::Box1Click);
-    box(Box3, &MoneyDocumentModel::Box3Click);
-    box(GrazinimasBox, &MoneyDocumentModel::GrazinimasBoxClick);
+    box(Box1, [](MoneyDocumentModel &d, bool on) { return d.Box1Click(on); });
+    box(Box3, [](MoneyDocumentModel &d, bool on) { return d.Box3Click(on); });
+    box(GrazinimasBox, [](MoneyDocumentModel &d, bool on) { return d.GrazinimasBoxClick(on); });
     connectSide();
 
     const core::CompanySettings &s = core::companySettings();

@@ -57,10 +57,13 @@ TEST(ExchangeHub, ItemsHandTheirModeAsTheWindowsPayload) {
     const auto payroll = exchange::hubItemRequest(imports.at(4)).payloadOr<exchange::PayrollImportRequest>();
     EXPECT_EQ(payroll.mode, 15);
     EXPECT_EQ(exchange::hubItemRequest(imports.at(6)).payloadOr<exchange::PayrollImportRequest>().mode, 5);
-    const auto *receipts = exchange::hubItemRequest(imports.at(33)).payloadAs<bank::ReceiptImportRequest>();
+    // The requests are kept: a payload lives as long as its request.
+    const core::OpenRequest receiptsRequest = exchange::hubItemRequest(imports.at(33));
+    const auto *receipts = receiptsRequest.payloadAs<bank::ReceiptImportRequest>();
     ASSERT_NE(receipts, nullptr);
     EXPECT_TRUE(receipts->sheetMode);
-    const auto *norfa = exchange::hubItemRequest(exchange::exportItems().at(21)).payloadAs<sales::SalesXmlExportRequest>();
+    const core::OpenRequest norfaRequest = exchange::hubItemRequest(exchange::exportItems().at(21));
+    const auto *norfa = norfaRequest.payloadAs<sales::SalesXmlExportRequest>();
     ASSERT_NE(norfa, nullptr);
     EXPECT_EQ(norfa->NorfaExportFlag, 1);
     EXPECT_EQ(exchange::exportItems().at(2).action, HubAction::OpenModal);

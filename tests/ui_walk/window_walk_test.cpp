@@ -11,11 +11,14 @@
 #include "core/ui/grid_edit_view.h"
 
 #include <QAbstractItemView>
+#include <QItemSelectionModel>
 #include <QComboBox>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QRegularExpression>
+
+#include <typeinfo>
 
 #include <gtest/gtest.h>
 
@@ -720,6 +723,108 @@ TEST_F(WindowWalk, EveryWindowShowsAgainWhatItSaved) {
     EXPECT_TRUE(lost.isEmpty()) << lost.join(", ").toStdString();
     EXPECT_EQ(unsaved, QStringList()) << "stored nothing: " << unsaved.join(", ").toStdString();
     EXPECT_EQ(said, QStringList()) << said.join("\n").toStdString();
+}
+
+// What the controls of a window say once the window's own class is gone
+// (its dynamic type fallen back to QWidget or QDialog, whose destructors hide
+// it and move the focus, then delete the controls): the edits left, the combo
+// boxes' entries and the lists' current rows and selections changed. Any of
+// it would run the window's slots on its half-destroyed self.
+class SaidAfterItsEnd {
+public:
+    explicit SaidAfterItsEnd(QWidget *window) : window_(window) {
+        const auto hear = [this](QObject *from, const char *what) {
+            return [this, from, what] {
+                if (gone()) said << QString::fromLatin1(from->metaObject()->className()) + QLatin1Char(' ') +
+                                        from->objectName() + QLatin1Char(' ') + QLatin1String(what);
+            };
+        };
+        for (QLineEdit *e : window->findChildren<QLineEdit *>())
+            QObject::connect(e, &QLineEdit::editingFinished, &context_, hear(e, "editingFinished"));
+        for (QComboBox *c : window->findChildren<QComboBox *>())
+            QObject::connect(c, &QComboBox::currentIndexChanged, &context_, hear(c, "currentIndexChanged"));
+        for (QAbstractItemView *v : window->findChildren<QAbstractItemView *>()) {
+            if (QItemSelectionModel *s = v->selectionModel()) {
+                QObject::connect(s, &QItemSelectionModel::currentChanged, &context_, hear(v, "currentChanged"));
+                QObject::connect(s, &QItemSelectionModel::selectionChanged, &context_, hear(v, "selectionChanged"));
+            }
+        }
+    }
+    QStringList said;
+
+private:
+    // Asked only while the window's controls live, so inside its destructor.
+    bool gone() const {
+        const std::type_info &t = typeid(*window_);
+        return t == typeid(QWidget) || t == typeid(QDialog);
+    }
+    QWidget *window_;
+    QObject context_;
+};
+
+// An edit of the window the user can type into, given the focus and typed
+// into; null when the window has none.
+QLineEdit *typedIntoEdit(QWidget *w) {
+    auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    if (!edit || !w->isAncestorOf(edit)) {
+        edit = nullptr;
+        for (QLineEdit *e : w->findChildren<QLineEdit *>())
+            if (e->isVisible() && e->isEnabled() && !e->isReadOnly() && (e->focusPolicy() & Qt::ClickFocus)) {
+                edit = e;
+                break;
+            }
+    }
+    if (!edit) return nullptr;
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("7"));
+    return edit;
+}
+
+// A window deleted while it is shown (not closed first), the focus in an edit
+// the user has changed, runs none of its slots on its half-destroyed self:
+// nothing of it speaks once its own class is gone. Each window twice: deleted
+// in the work area, and shown on its own, active, then deleted.
+TEST_F(WindowWalk, EveryWindowDeletedWhileShownSaysNothingOnceItsClassIsGone) {
+    QStringList said, typed;
+    int deleted = 0;
+    for (const WindowWalkRow &r : kWalks) {
+        if (r.walk == Walk::None) continue;
+        const QString cls = QString::fromLatin1(r.name);
+        if (!walk::inThisSlice(cls)) continue;
+        SCOPED_TRACE(r.name);
+        for (const bool alone : {false, true}) {
+            QPointer<QWidget> w;
+            if (alone) {
+                walked = cls;
+                w = core::FormRegistry::instance().open(core::OpenRequest(cls), nullptr);
+                QCoreApplication::processEvents();
+                if (w && w->isVisible()) {
+                    w->window()->activateWindow();
+                    QApplication::setActiveWindow(w->window());
+                    QCoreApplication::processEvents();
+                }
+            } else {
+                w = open(cls);
+            }
+            if (!w || !w->isVisible()) {
+                closeAll(w);
+                continue;
+            }
+            ++deleted;
+            QPointer<QLineEdit> edit = typedIntoEdit(w);
+            if (edit && edit->hasFocus()) typed << cls;
+            SaidAfterItsEnd heard(w);
+            QPointer<QMdiSubWindow> frame = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+            delete w.data();
+            for (const QString &s : std::as_const(heard.said))
+                said << cls + (alone ? QStringLiteral(" (alone): ") : QStringLiteral(": ")) + s;
+            if (frame) frame->deleteLater();
+            closeAll(nullptr);
+        }
+    }
+    EXPECT_EQ(said, QStringList()) << said.join("\n").toStdString();
+    // Most windows were deleted with the focus in an edit just typed into.
+    EXPECT_GT(typed.size(), deleted / 2) << deleted;
 }
 
 // Every editable grid: Escape in an open editor drops what it holds; a letter

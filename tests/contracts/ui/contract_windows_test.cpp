@@ -790,7 +790,7 @@ TEST_F(ContractWindows, TheFormingWindowCreatesTheTickedProposals) {
     EXPECT_DOUBLE_EQ(h->number("Suma"), 605.00);
     EXPECT_EQ(h->text("FaktD"), "2024.03.05");
     EXPECT_EQ(h->integer("Sutartis"), 12);
-    auto *list = w->findChild<core::RowsGridView *>("DBGridSukurtos");
+    auto *list = w->findChild<QTableView *>("DBGridSukurtos");
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->model()->rowCount(), 1);
     EXPECT_EQ(list->model()->index(0, 0).data().toString(), "1001");

@@ -487,7 +487,9 @@ TEST_F(MovementAmountsTest, ALotIsLeftOutOnlyWhenItsTwoQuantitiesAreWithinTheTol
     stock::LotsLeftAtPrice left(dataFolder());
     EXPECT_EQ(documents(left.rows(1, 10, 2.39999, 2.40001, 0.00000045)), expected);
     QList<qint64> together;
-    for (const stock::LotInBand &l : left.lotsOfBands(1, {{10, 2.39999, 2.40001}}, 0.00000045).at(0))
+    const QList<QList<stock::LotInBand>> bands = left.lotsOfBands(1, {{10, 2.39999, 2.40001}}, 0.00000045);
+    ASSERT_EQ(bands.size(), 1);
+    for (const stock::LotInBand &l : bands.at(0))
         together << l.rid;
     EXPECT_EQ(documents(together), expected);
 }

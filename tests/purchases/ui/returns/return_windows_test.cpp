@@ -12,6 +12,7 @@
 #include "purchases/ui/return_windows.h"
 #include "support/printing_windows.h"
 #include "support/recalc_check.h"
+#include "support/window_lookup.h"
 #include "stock/open_requests.h"
 #include "support/xlsx_reader.h"
 
@@ -333,7 +334,7 @@ TEST_F(PurchaseReturnWindows, TheListsShowTheirDocuments) {
     QWidget *w = core::FormRegistry::instance().open(QStringLiteral("TfPirkGrazSar"), area_);
     qobject_cast<core::DocumentListWindow *>(w)->recordNew();
     QCoreApplication::processEvents();
-    EXPECT_NE(area_->findChild<purchases::TfPirkgraz *>(), nullptr);
+    EXPECT_EQ(testsupport::windowsOf<purchases::TfPirkgraz>(area_).size(), 1);
 }
 
 // "Faktūrą į EXCEL" clicked writes "IsankstinisPirkimas"; "Spausdinti" shows

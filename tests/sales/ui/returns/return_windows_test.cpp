@@ -10,6 +10,7 @@
 #include "core/widgets/sort_grid.h"
 #include "sales/ui/return_windows.h"
 #include "support/printing_windows.h"
+#include "support/window_lookup.h"
 #include "support/xlsx_reader.h"
 
 #include <QApplication>
@@ -129,11 +130,9 @@ TEST_F(ReturnWindows, ThePickerListsTheBuyersConfirmedInvoicesOnly) {
     w->EditFakt->setFocus();
     QTest::keyClick(w->EditFakt, Qt::Key_Plus);
     QCoreApplication::processEvents();
-    sales::TfPasirinkGrazFaktura *picker = nullptr;
-    for (QWidget *top : QApplication::topLevelWidgets())
-        if (auto *p = dynamic_cast<sales::TfPasirinkGrazFaktura *>(top)) picker = p;
-    if (!picker) picker = host_->findChild<sales::TfPasirinkGrazFaktura *>();
-    ASSERT_NE(picker, nullptr);
+    const QList<sales::TfPasirinkGrazFaktura *> pickers = testsupport::windowsOf<sales::TfPasirinkGrazFaktura>();
+    ASSERT_EQ(pickers.size(), 1);
+    sales::TfPasirinkGrazFaktura *picker = pickers.front();
     QTableWidget *grid = picker->grid();
     ASSERT_EQ(grid->rowCount(), 2);
     EXPECT_EQ(grid->item(0, 1)->text(), " Fakt.Nr.");
@@ -294,7 +293,7 @@ TEST_F(ReturnWindows, TheReturnListShowsReturnsOnly) {
     EXPECT_EQ(list->model()->rowCount(), 1);
     list->recordNew();
     QCoreApplication::processEvents();
-    EXPECT_NE(area_->findChild<sales::TfPardGraz *>(), nullptr);
+    EXPECT_EQ(testsupport::windowsOf<sales::TfPardGraz>(area_).size(), 1);
 }
 
 // The prepayment invoices' list shows the rows of parduz1.db; "Naujas"
@@ -309,7 +308,7 @@ TEST_F(ReturnWindows, ThePrepaymentListShowsItsInvoices) {
     EXPECT_EQ(list->model()->rowCount(), 2);
     list->recordNew();
     QCoreApplication::processEvents();
-    EXPECT_NE(area_->findChild<sales::TPardUzsa *>(), nullptr);
+    EXPECT_EQ(testsupport::windowsOf<sales::TPardUzsa>(area_).size(), 1);
 }
 
 }  // namespace
