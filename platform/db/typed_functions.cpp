@@ -9,6 +9,7 @@
 // it makes passes the length limit, not after the last row.
 #include "platform/db/db_internal.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -182,22 +183,30 @@ void replaceFunction(sqlite3_context *ctx, int, sqlite3_value **argv) {
     }
     if (!Meter(ctx).add(2 * nStr))
         return;
+    // Searched a window of a few pattern lengths at a time: a call is given
+    // little past the match it finds, so the work to each match stays in
+    // proportion to the distance to it however many matches there are.
+    const qint64 window = std::max<qint64>(4 * nPattern, 4096);
     auto next = [&](qint64 from) -> qint64 {
-        if (nStr - from < nPattern)
-            return -1;
-        const void *found = memmem(str + from, size_t(nStr - from), pattern, size_t(nPattern));
-        return found ? static_cast<const unsigned char *>(found) - str : -1;
+        while (nStr - from >= nPattern) {
+            const qint64 span = std::min(nStr - from, window);
+            if (const void *found = memmem(str + from, size_t(span), pattern, size_t(nPattern)))
+                return static_cast<const unsigned char *>(found) - str;
+            from += span - nPattern + 1;
+        }
+        return -1;
     };
     // The matches left to right, none overlapping: first counted, so that a
-    // value past the limit is refused before it is made.
+    // value past the limit is refused before it is made, as soon as it is.
     qint64 matches = 0;
-    for (qint64 at = next(0); at >= 0; at = next(at + nPattern))
+    for (qint64 at = next(0); at >= 0; at = next(at + nPattern)) {
         ++matches;
-    const qint64 nOut = nStr + matches * (nRep - nPattern);
-    if (nOut > limit) {
-        sqlite3_result_error_toobig(ctx);
-        return;
+        if (nRep > nPattern && nStr + matches * (nRep - nPattern) > limit) {
+            sqlite3_result_error_toobig(ctx);
+            return;
+        }
     }
+    const qint64 nOut = nStr + matches * (nRep - nPattern);
     auto *out = static_cast<unsigned char *>(sqlite3_malloc64(sqlite3_uint64(nOut) + 1));
     if (!out) {
         sqlite3_result_error_nomem(ctx);

@@ -172,6 +172,12 @@ TEST(TypedFunctionsTest, TheyAnswerAsTheEnginesOwn) {
                             "SELECT length(replace(printf('%.*c', 50000, 'a'), 'a', 'bb'))",
                             "SELECT length(replace(printf('%.*c', 99999, 'a'), 'x', 'y'))",
                             "SELECT length(replace(printf('%.*c', 100000, 'a'), 'x', 'y'))",
+                            // Matches across the places a search stops and goes on.
+                            "SELECT replace(printf('%.*c', 4095, 'a') || 'xy' || printf('%.*c', 9000, 'a') || 'xyxy', "
+                            "'xy', 'Z')",
+                            "SELECT replace(printf('%.*c', 30000, 'a') || 'b' || printf('%.*c', 6001, 'a') || 'b', "
+                            "printf('%.*c', 3000, 'a') || 'b', 'Z')",
+                            "SELECT length(replace(printf('%.*c', 40000, 'a'), 'aaa', 'bbbb'))",
                             "SELECT ltrim('ab', printf('%.*c', 8332, 'b') || 'a')",
                             "SELECT ltrim('ab', printf('%.*c', 8334, 'b') || 'a')",
                             "SELECT length(group_concat(printf('%.*c', 49999 + i, 'a'))) FROM (SELECT 0 i UNION ALL "
