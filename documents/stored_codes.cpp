@@ -16,12 +16,15 @@ void StoredCodes::add(CodeKind kind, int code, const CodePlace &place, const QSt
                    code == 0});
 }
 
-void StoredCodes::addTyped(CodeKind kind, const QString &typed, const CodePlace &place, int mark,
-                           const CodeTexts &texts) {
+std::optional<int> TypedCode(const QString &typed) {
     bool ok = false;
     const int code = typed.trimmed().toInt(&ok);
-    codes_.append({kind, ok ? std::optional<int>(code) : std::nullopt, typed.trimmed(), place, mark, texts,
-                   typed.trimmed().isEmpty()});
+    return ok ? std::optional<int>(code) : std::nullopt;
+}
+
+void StoredCodes::addTyped(CodeKind kind, const QString &typed, const CodePlace &place, int mark,
+                           const CodeTexts &texts) {
+    codes_.append({kind, TypedCode(typed), typed.trimmed(), place, mark, texts, typed.trimmed().isEmpty()});
 }
 
 void StoredCodes::addAccount(const QString &account, const CodePlace &place, int mark, const CodeTexts &texts) {

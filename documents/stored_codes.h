@@ -42,6 +42,10 @@ struct CodeTexts {
     QString none;
 };
 
+// A code as typed into its field: its number, none for a text that is no
+// whole number (such a code no dictionary holds).
+std::optional<int> TypedCode(const QString &typed);
+
 class StoredCodes {
 public:
     // A numeric code as its field holds it: `typed` is the text the message

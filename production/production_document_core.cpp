@@ -207,7 +207,9 @@ bool ProductionDocumentCore::checkHeader(bool departmentsFirst) {
                   {HeaderCodeRefusal(c.department, c.issuing, 1), HeaderCodeRefusal(c.department, c.issuing, 0)});
     if (const std::optional<documents::UnknownCode> unknown = codes.firstUnknown(folder_)) {
         answers.show(unknown->message);
-        failed_ = Field(unknown->place.field.toInt());
+        for (const Code &c : order)
+            if (unknown->place == documents::CodePlace{QString::number(int(c.field))})
+                failed_ = c.field;
         return false;
     }
     if (!QDate::fromString(header.date, QStringLiteral("yyyy.MM.dd")).isValid()) {

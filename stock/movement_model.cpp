@@ -7,6 +7,7 @@
 #include "core/session_state.h"
 #include "ddf/names.h"
 #include "documents/numbering.h"
+#include "documents/stored_codes.h"
 #include "documents/work_rows.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
@@ -805,10 +806,9 @@ void MovementModel::clientExit() {
     clientName.clear();
     if (clientText.trimmed().isEmpty())
         return;
-    bool number = false;
-    const int code = clientText.trimmed().toInt(&number);
+    const std::optional<int> code = documents::TypedCode(clientText);
     core::ReferenceLookups refs(dataFolder_);
-    if (const auto c = number ? refs.findClient(code) : std::nullopt)
+    if (const auto c = code ? refs.findClient(*code) : std::nullopt)
         clientName = c->TPav;
     else
         answers.show(core::Ask::notice(7, clientText.trimmed()));
