@@ -1,5 +1,7 @@
 #include "core/ui/box_clicks.h"
 
+#include "core/ui/app_watch.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QFocusEvent>
@@ -44,11 +46,7 @@ private:
 }  // namespace
 
 void keepBoxClicksAsSeen() {
-    static QPointer<BoxClickWatch> watch;
-    if (!watch && qApp) {
-        watch = new BoxClickWatch(qApp);
-        qApp->installEventFilter(watch);
-    }
+    appWatch<BoxClickWatch>();
 }
 
 }  // namespace core

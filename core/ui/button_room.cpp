@@ -1,9 +1,9 @@
 #include "core/ui/button_room.h"
 
-#include <QApplication>
+#include "core/ui/app_watch.h"
+
 #include <QEvent>
 #include <QFontMetrics>
-#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 
@@ -39,11 +39,7 @@ public:
 int captionRoom(const QFontMetrics &fm) { return fm.horizontalAdvance(QLatin1Char('x')); }
 
 void keepButtonCaptionsClear() {
-    static QPointer<ButtonWatch> watch;
-    if (!watch && qApp) {
-        watch = new ButtonWatch(qApp);
-        qApp->installEventFilter(watch);
-    }
+    appWatch<ButtonWatch>();
 }
 
 }  // namespace core

@@ -2,6 +2,7 @@
 
 #include "core/error_messages.h"
 #include "core/prompter.h"
+#include "core/ui/app_watch.h"
 #include "core/ui/asking_child.h"
 #include "core/ui/box_clicks.h"
 #include "core/ui/button_room.h"
@@ -285,14 +286,7 @@ private:
     QList<const QObject *> delivering_;
 };
 
-ClosingChildWatch *closingChildWatch() {
-    static QPointer<ClosingChildWatch> watch;
-    if (!watch && qApp) {
-        watch = new ClosingChildWatch(qApp);
-        qApp->installEventFilter(watch);
-    }
-    return watch;
-}
+ClosingChildWatch *closingChildWatch() { return appWatch<ClosingChildWatch>(); }
 
 QMdiSubWindow *innermostClosingChild(const QMdiArea *area) {
     ClosingChildWatch *watch = closingChildWatch();

@@ -1,5 +1,7 @@
 #include "core/ui/heading_widths.h"
 
+#include "core/ui/app_watch.h"
+
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QEvent>
@@ -143,11 +145,7 @@ public:
 }  // namespace
 
 void keepHeadingsWhole() {
-    static QPointer<HeadingWatch> watch;
-    if (!watch && qApp) {
-        watch = new HeadingWatch(qApp);
-        qApp->installEventFilter(watch);
-    }
+    appWatch<HeadingWatch>();
 }
 
 }  // namespace core
