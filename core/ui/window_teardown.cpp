@@ -1,5 +1,7 @@
 #include "core/ui/window_teardown.h"
 
+#include "core/ui/app_watch.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -81,11 +83,7 @@ private:
 }  // namespace
 
 void guardWindowTeardowns() {
-    static QPointer<TeardownGuard> guard;
-    if (!guard && qobject_cast<QApplication *>(QCoreApplication::instance())) {
-        guard = new TeardownGuard(qApp);
-        qApp->installEventFilter(guard);
-    }
+    if (qobject_cast<QApplication *>(QCoreApplication::instance())) appWatch<TeardownGuard>();
 }
 
 }  // namespace core
