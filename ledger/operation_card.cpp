@@ -526,7 +526,7 @@ OperationCardModel::SaveResult OperationCardModel::save() {
                 {ColPkod, &l.Pkod}, {ColProjekt, &l.Projekt}, {ColObjekt, &l.Objekt}};
             // A department of 0 is none, as a project or an object of 0 is.
             for (const auto &[column, code] : coded)
-                if (!code->isEmpty() && !(column == ColPkod && code->toInt() == 0))
+                if (!code->isEmpty() && !(column == ColPkod && documents::TypedCode(*code) == 0))
                     codes.addTyped(column == ColPkod      ? documents::CodeKind::Department
                                    : column == ColProjekt ? documents::CodeKind::Project
                                                           : documents::CodeKind::Object,
