@@ -15,6 +15,7 @@
 #include "documents/document_save.h"
 #include "documents/document_steps.h"
 #include "documents/numbering.h"
+#include "documents/save_abort.h"
 #include "documents/stored_codes.h"
 #include "documents/work_table.h"
 #include "platform/db/table.h"
@@ -666,8 +667,7 @@ bool PrepaymentDocument::Uzrasyti(const core::Answers &by, const std::function<v
         }
         save.commit(beforeCommit);
     } catch (const db::DbError &e) {
-        by.show(core::Ask::refusal(40));
-        by.show(documents::SaveFailureAsk(e));
+        TellSaveFailure(by, e);
         return false;
     }
     core::noteTableWritten(header);

@@ -346,8 +346,7 @@ TEST_F(PaymentSaveTest, AnUnconfirmedEntryRefusesAndAnAdvanceLeavesTheBookAlone)
     m->Box1Click(true);
     ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), QStringLiteral("pirknyg1.db"), {7}, {{"TPoz", QVariant()}}));
     EXPECT_FALSE(m->Uzrasyti(script.answering()));
-    EXPECT_EQ(script.texts(), (QStringList{QStringLiteral("Dokumento nepavyko išsaugoti. Bandykite dar kartą!"),
-                                           QStringLiteral("Klaidingas nurodytas apmokamas dokumentas: 7")}));
+    EXPECT_EQ(script.texts(), (QStringList{QStringLiteral("Klaidingas nurodytas apmokamas dokumentas: 7")}));
     EXPECT_EQ(count("mok1.db"), 0);
     EXPECT_EQ(count("mok2.db"), 0);
     EXPECT_EQ(payments::lastSettingsNumber(dataFolder(), payments::NumberedKind::Payment), 0);

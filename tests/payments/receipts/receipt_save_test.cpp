@@ -424,7 +424,7 @@ TEST_F(ReceiptSaveTest, AWrongCodeOrPaidDocumentLeavesNothingWritten) {
         c.spoil(*m);
         script.met.clear();
         EXPECT_FALSE(m->Uzrasyti(script.answering()));
-        EXPECT_EQ(script.texts(), (QStringList{QStringLiteral("Dokumento nepavyko išsaugoti. Bandykite dar kartą!"), c.message}));
+        EXPECT_EQ(script.texts(), (QStringList{c.message}));
         EXPECT_EQ(count("ipl1.db"), 0);
         EXPECT_EQ(count("ipl2.db"), 0);
         EXPECT_DOUBLE_EQ(amount("pard1.db", {501}, "ASuma"), 0.00);
