@@ -14,6 +14,7 @@
 #include "ddf/names.h"
 #include "documents/amounts.h"
 #include "documents/document_save.h"
+#include "documents/empty_line.h"
 #include "documents/posting.h"
 #include "documents/stored_codes.h"
 #include "documents/numbering.h"
@@ -197,7 +198,7 @@ void svCheck(PurchaseInvoiceModel &m, core::Checks &c, SvChecked &out) {
     }
 
     for (LineRow l : m.lines()) {
-        if (l.Kodas == 0 && std::fabs(l.Suma) < 0.01) continue;
+        if (documents::IsEmptyLine(l.Kodas, l.Suma)) continue;
         const std::optional<core::CurrentGoodsRecord> goods = lk.goodsItem(l.Kodas);
         if (!goods) {
             c.refuse(core::Ask::refusal(6, QStringLiteral("prekės"), kSvUnconfirm));
