@@ -21,17 +21,25 @@ namespace {
 
 using payments::TMokejimas;
 
-class PaymentOverCreditsWindowTest : public paytest::WindowFixtureOver<paytest::SupplierWithReturnFixture> {};
+class PaymentOverCreditsWindowTest : public paytest::WindowFixtureOver<paytest::SupplierWithReturnFixture> {
+protected:
+    // A new payment of method 1 to supplier 100, typed into its window.
+    TMokejimas *newPaymentToSupplier() {
+        core::OpenRequest r(QString::fromLatin1(payments::kPaymentWindowClass));
+        r.NewRecordRequested = 1;
+        TMokejimas *w = open<TMokejimas>(r);
+        if (!w) return nullptr;
+        typeInto(w->Edit4, QStringLiteral("1"));
+        typeInto(w->Edit6, QStringLiteral("100"));
+        return w;
+    }
+};
 
 TEST_F(PaymentOverCreditsWindowTest, AnAmountTypedOverCreditsOnlyIsRefusedAsNothingToPay) {
     ASSERT_NO_FATAL_FAILURE(creditsOnly(false));
 
-    core::OpenRequest r(QString::fromLatin1(payments::kPaymentWindowClass));
-    r.NewRecordRequested = 1;
-    TMokejimas *w = open<TMokejimas>(r);
+    TMokejimas *w = newPaymentToSupplier();
     ASSERT_NE(w, nullptr);
-    typeInto(w->Edit4, QStringLiteral("1"));
-    typeInto(w->Edit6, QStringLiteral("100"));
     payments::PaidRowsGrid *g = w->documentsGrid();
     ASSERT_EQ(g->rowCount(), 1);
     const int paid = g->columnOf(QStringLiteral("Mok.suma"));
@@ -67,12 +75,8 @@ TEST_F(PaymentOverCreditsWindowTest, AReturnSetOffBeyondItsCreditIsRefusedWithWh
     ASSERT_NO_FATAL_FAILURE(creditsOnly(false));
     ASSERT_NO_FATAL_FAILURE(invoice(QStringLiteral("A-16"), QStringLiteral("2024.03.08"), 20));
 
-    core::OpenRequest r(QString::fromLatin1(payments::kPaymentWindowClass));
-    r.NewRecordRequested = 1;
-    TMokejimas *w = open<TMokejimas>(r);
+    TMokejimas *w = newPaymentToSupplier();
     ASSERT_NE(w, nullptr);
-    typeInto(w->Edit4, QStringLiteral("1"));
-    typeInto(w->Edit6, QStringLiteral("100"));
     typeInto(w->Edit10, QStringLiteral("20"), Qt::Key_Tab);
     EXPECT_EQ(rows(w->model()), (QStringList{"GR-1:-30.25:-30.25", "A-16:121.00:50.25"}));
     payments::PaidRowsGrid *g = w->documentsGrid();
