@@ -193,7 +193,7 @@ private:
     QString formingDate_;
     QString periodFrom_, periodTo_;
     QString expenseItem_;
-    QHash<int, QList<QString>> invoiced_;          // dates of the invoices covering their period, by contract
+    QHash<int, QList<QString>> invoiced_;          // dates of the invoices without a label, by contract
     QHash<int, QHash<QString, int>> billed_;       // bills of each period or payment date, by contract
     QHash<int, bool> interestCharged_;     // contracts whose interest went on a proposal
     bool interestMessageShown_ = false;
