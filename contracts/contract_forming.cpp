@@ -811,7 +811,7 @@ void ContractForming::createInvoice(const Proposal &p, const QList<ProposalLine>
 QList<NotCreated> ContractForming::SukurtiFakturas(core::WorkProgress *progress) {
     QList<NotCreated> out;
     created_.clear();
-    if (proposals_.isEmpty()) {
+    if (totals().count == 0) {
         answers.show(core::Ask::notice(0, QStringLiteral("Nėra ką formuoti.")));
         return out;
     }
