@@ -329,7 +329,7 @@ TEST_F(FormingTest, FiltersAndEmptyContracts) {
 
 TEST_F(FormingTest, ReadsThroughIndexes) {
     contract12("2024.01.01", "2024.03.10");
-    testsupport::QueryPlanCheck plans(dataFolder(), {QStringLiteral("Lentyna")});
+    testsupport::QueryPlanCheck plans(dataFolder(), {QStringLiteral("Lentyna"), QStringLiteral("Mter")});
     auto f = forming();
     FormingQuery q = query("2024.01.01", "2024.04.30");
     q.clientCategory = "3";

@@ -1,0 +1,73 @@
+// Supplier 100's documents read by the payment terms' one rule in companies
+// whose terms were made before it (the code "G" another term, a term without
+// a type, a code in small letters): the payment lists what the book keeps
+// open, and the debt and lot recalculations change nothing.
+#include "payments/supplier_return_fixture.h"
+
+#include "platform/db/folder.h"
+
+namespace {
+
+using paytest::SupplierFixture;
+
+class TermTypesTest : public SupplierFixture {
+protected:
+    QStringList terms() {
+        QStringList out = testsupport::FieldTexts(dataFolder(), QStringLiteral("Mter.db"), {"Kodas", "Pavad", "Tipas"});
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    void setTerms(const QStringList &rows) {
+        db::Folder::emptyTable(dataFolder(), QStringLiteral("Mter.db"));
+        for (const QString &t : rows) {
+            const QStringList f = t.split(u'|');
+            addRow(QStringLiteral("Mter.db"), {{"Kodas", f[0]}, {"Pavad", f[1]},
+                                               {"Tipas", f[2].isEmpty() ? QVariant() : QVariant(f[2])}});
+        }
+    }
+};
+
+// An old term "g" of type "K" is the term "G" to the rule: the return's save
+// finds it so and stores nothing under "G" beside it (where the credit would
+// be read as cash), but says a return term is missing; once the user types
+// the return term "GR", the return is stored under it and stays a credit:
+// 127.05 = 96.80 - 30.25 + 60.50 (A-16, 10 x 5.00 + 21 %) settles all three.
+TEST_F(TermTypesTest, AReturnIsNotStoredUnderACodeTheRuleReadsAsAnotherTerm) {
+    setTerms({QStringLiteral("g|Grynieji|K")});
+    ASSERT_NO_FATAL_FAILURE(invoice(QStringLiteral("A-15"), QStringLiteral("2024.03.01"), 16));
+    {
+        purchases::PurchaseReturnModel r(dataFolder(), work_.path(), pdbPath());
+        r.answers = answers_.answering();
+        r.NewReturn();
+        r.date = QStringLiteral("2024.03.05");
+        ASSERT_TRUE(r.LeaveSupplier(100));
+        r.SetMode(purchases::ReturnMode::Fifo);
+        ASSERT_TRUE(r.LeaveDepartment(1));
+        r.supplierDocument = QStringLiteral("GR-1");
+        const int nr = r.AppendLine();
+        ASSERT_TRUE(r.EnterGoodsCode(nr, 10));
+        ASSERT_TRUE(r.SetPrice(nr, 5.00));
+        ASSERT_TRUE(r.SetReturnedQuantity(nr, 5));
+        r.ClickConfirm(true);
+        answers_.met.clear();
+        EXPECT_FALSE(r.SaveReturn(answers_.answering()));
+        EXPECT_EQ(answers_.texts().join(u'\n').toStdString(),
+                  "Mokėjimo terminų žodyne nėra grąžinimo termino (tipas „G“), o kodas „G“ skirtas kitam terminui. "
+                  "Įveskite grąžinimo terminą ir išsaugokite dar kartą.");
+        EXPECT_EQ(terms(), QStringList{"g|Grynieji|K"});
+        EXPECT_EQ(testsupport::RowCount(dataFolder(), QStringLiteral("pirkim1.db"), db::Condition::eq("Tipas", "G")), 0);
+        addRow(QStringLiteral("Mter.db"), {{"Kodas", "GR"}, {"Pavad", "Grąžinimas"}, {"Tipas", "G"}});
+        answers_.met.clear();
+        ASSERT_TRUE(r.SaveReturn(answers_.answering())) << answers_.texts().join(u'\n').toStdString();
+    }
+    ASSERT_NO_FATAL_FAILURE(invoice(QStringLiteral("A-16"), QStringLiteral("2024.03.08"), 10));
+    EXPECT_EQ(opened(), (QStringList{"A-15:96.80:", "A-16:60.50:", "GR-1:-30.25:"}));
+    testsupport::ExpectRecalculationsChangeNothing(dataFolder(), work_.path());
+    payments::PaymentModel m(dataFolder(), work_.path());
+    ASSERT_NO_FATAL_FAILURE(startPayment(m, false));
+    m.Edit10Exit(QStringLiteral("127.05"));
+    EXPECT_EQ(rows(m), (QStringList{"A-15:96.80:96.80", "GR-1:-30.25:-30.25", "A-16:60.50:60.50"}));
+    ASSERT_NO_FATAL_FAILURE(saveAndListAgain(m, false, {"A-15:0.00:A", "A-16:0.00:A", "GR-1:0.00:A"}, {}));
+}
+
+}  // namespace
