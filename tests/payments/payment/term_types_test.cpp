@@ -4,7 +4,9 @@
 // open, and the debt and lot recalculations change nothing.
 #include "payments/supplier_return_fixture.h"
 
+#include "core/dictionary/dictionary_card_model.h"
 #include "platform/db/folder.h"
+#include "refdata/payment_terms.h"
 
 namespace {
 
@@ -26,6 +28,30 @@ protected:
         }
     }
 };
+
+// A term "30" stored without a type (a normal term to every reader) on A-15
+// (96.80): its days changed from 30 to 45 on the term card and saved, the
+// term keeps no type, A-15 stays a debt of 96.80 and is paid so.
+TEST_F(TermTypesTest, ATermWithoutATypeStaysANormalTermWhenItsCardIsSaved) {
+    setTerms({QStringLiteral("30|Trisdešimt dienų|")});
+    ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), QStringLiteral("Mter.db"), {QStringLiteral("30")}, {{"Dienos", 30}}));
+    ASSERT_NO_FATAL_FAILURE(invoice(QStringLiteral("A-15"), QStringLiteral("2024.03.01"), 16, QStringLiteral("30")));
+    {
+        core::DictionaryCardModel card(refdata::paymentTermsDescription(), dataFolder());
+        ASSERT_TRUE(card.load(QStringLiteral("30")));
+        card.setText(QStringLiteral("Dienos"), QStringLiteral("45"));
+        ASSERT_EQ(card.save(), core::DictionaryCardModel::SaveResult::Saved);
+    }
+    EXPECT_EQ(terms(), QStringList{"30|Trisdešimt dienų|"});
+    EXPECT_EQ(opened(), QStringList{"A-15:96.80:"});
+    testsupport::ExpectRecalculationsChangeNothing(dataFolder(), work_.path());
+
+    payments::PaymentModel m(dataFolder(), work_.path());
+    ASSERT_NO_FATAL_FAILURE(startPayment(m, false));
+    m.Edit10Exit(QStringLiteral("96.80"));
+    EXPECT_EQ(rows(m), QStringList{"A-15:96.80:96.80"});
+    ASSERT_NO_FATAL_FAILURE(saveAndListAgain(m, false, {"A-15:0.00:A"}, {}));
+}
 
 // An old term "g" of type "K" is the term "G" to the rule: the return's save
 // finds it so and stores nothing under "G" beside it (where the credit would
