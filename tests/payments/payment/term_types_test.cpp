@@ -5,8 +5,11 @@
 #include "payments/supplier_return_fixture.h"
 
 #include "core/dictionary/dictionary_card_model.h"
+#include "maintenance/database_update.h"
 #include "platform/db/folder.h"
 #include "refdata/payment_terms.h"
+
+#include <QDir>
 
 namespace {
 
@@ -28,6 +31,61 @@ protected:
         }
     }
 };
+
+// A company whose FIFO return GR-1 (5 x 5.00 + 21 % = 30.25) was stored under
+// "G" while "G" is its own term (as before the return term rule: the save
+// added "G" itself, then the company's own "G" is back): its cash term
+// "Grynieji", a normal one, "g" in small letters, one without a type. The
+// update gives it the return term "GR" and moves the return and its book
+// entry onto it, and says so: the book keeps GR-1 open by -30.25, a credit
+// the next payment sets off against A-16 (10 x 5.00 + 21 % = 60.50): 30.25
+// = 60.50 - 30.25 settles both.
+TEST_F(TermTypesTest, ReturnsStoredUnderTheCompanysOwnGAreCreditsAfterTheUpdate) {
+    struct Case {
+        const char *name;
+        const char *term;  // "Kodas|Pavad|Tipas" of the company's own "G"
+        const char *type;  // as the log names it
+    } cases[] = {{"cash", "G|Grynieji|K", "tipas „K“"},
+                 {"normal", "G|Įprastas|N", "tipas „N“"},
+                 {"cash in small letters", "g|Grynieji|k", "tipas „K“"},
+                 {"without a type", "G|Grynieji|", "be tipo"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        ASSERT_NO_FATAL_FAILURE(creditsOnly(false));
+        ASSERT_EQ(terms(), QStringList{"G|Grąžinimas|G"});
+        setTerms({QString::fromUtf8(c.term)});
+        ASSERT_NO_FATAL_FAILURE(invoice(QStringLiteral("A-16"), QStringLiteral("2024.03.08"), 10));
+
+        testsupport::SetFirstRow(dataFolder(), QStringLiteral("imone.db"), {{"Versija", QStringLiteral("4.48.036")}});
+        maintenance::DatabaseUpdate update(dataFolder());
+        ASSERT_EQ(update.run(), maintenance::DatabaseUpdate::Result::Done);
+        QStringList said;
+        for (const maintenance::LogLine &l : update.log())
+            if (l.text.contains(QStringLiteral("rąžinim"))) said << l.text;
+        EXPECT_EQ(said.join(u'\n').toStdString(),
+                  QStringLiteral("Mokėjimo terminų žodyne įrašytas grąžinimo terminas „GR“ (Grąžinimas, tipas „G“): "
+                                 "kodas „G“ skirtas kitam terminui.\n"
+                                 "Grąžinimai, įrašyti su mokėjimo terminu „G“ (kitas terminas, %1), perkelti į "
+                                 "grąžinimo terminą „GR“: pardavimų grąžinimų 0, pirkimų grąžinimų 1, pirkimų knygos "
+                                 "įrašų 1.")
+                      .arg(QString::fromUtf8(c.type))
+                      .toStdString());
+        QDir(dataFolder() + QStringLiteral(".old")).removeRecursively();
+        QStringList expected{QStringLiteral("GR|Grąžinimas|G"), QString::fromUtf8(c.term)};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(terms(), expected);
+        EXPECT_EQ(opened(), (QStringList{"A-15:0.00:A", "A-16:60.50:", "GR-1:-30.25:"}));
+        testsupport::ExpectRecalculationsChangeNothing(dataFolder(), work_.path());
+
+        payments::PaymentModel m(dataFolder(), work_.path());
+        ASSERT_NO_FATAL_FAILURE(startPayment(m, false));
+        m.Edit10Exit(QStringLiteral("30.25"));
+        EXPECT_EQ(rows(m), (QStringList{"GR-1:-30.25:-30.25", "A-16:60.50:60.50"}));
+        ASSERT_NO_FATAL_FAILURE(saveAndListAgain(m, false, {"A-15:0.00:A", "A-16:0.00:A", "GR-1:0.00:A"}, {}));
+    }
+}
 
 // A term "30" stored without a type (a normal term to every reader) on A-15
 // (96.80): its days changed from 30 to 45 on the term card and saved, the
