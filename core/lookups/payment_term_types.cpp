@@ -110,8 +110,13 @@ QString PaymentTermsSql(const QString &dataFolder, const QString &alias) {
 
 QString TermCodeSql(const QString &column) { return QStringLiteral("upper(trim(%1))").arg(column); }
 
+QString PaymentTermOn(const QString &alias, const QString &termColumn) {
+    return QStringLiteral("%1.Kodas = %2").arg(alias, TermCodeSql(termColumn));
+}
+
 QString PaymentTermJoin(const QString &dataFolder, const QString &alias, const QString &termColumn) {
-    return QStringLiteral("%1 ON %2.Kodas = %3").arg(PaymentTermsSql(dataFolder, alias), alias, TermCodeSql(termColumn));
+    return PaymentTermsSql(dataFolder, alias) + QStringLiteral(" ON ") +
+           PaymentTermOn(alias, termColumn);
 }
 
 }  // namespace core

@@ -71,8 +71,10 @@ std::optional<ReturnTerm> ReturnTermForSave(const QString &dataFolder);
 QString PaymentTermsSql(const QString &dataFolder, const QString &alias);
 // A document's term column as the rule reads codes: upper(trim(column)).
 QString TermCodeSql(const QString &column);
-// "PaymentTermsSql(alias) ON alias.Kodas = TermCodeSql(termColumn)", for a
-// LEFT JOIN of a document's term.
+// "alias.Kodas = TermCodeSql(termColumn)": the condition joining them.
+QString PaymentTermOn(const QString &alias, const QString &termColumn);
+// "PaymentTermsSql(alias) ON PaymentTermOn(alias, termColumn)", for a LEFT
+// JOIN of a document's term.
 QString PaymentTermJoin(const QString &dataFolder, const QString &alias, const QString &termColumn);
 
 }  // namespace core
