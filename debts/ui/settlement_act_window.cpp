@@ -852,7 +852,8 @@ bool TPoFSuder::save() {
     if (tiekejas_->hasFocus() && tiekejas_->text().trimmed() != model_.header.supplier) supplierLeft();
     pullHeader();
     try {
-        if (!model_.SaveAct({}, [](const QString &dates) { return core::AskByCode(1, dates) == core::Answer::Yes; }))
+        if (!model_.SaveAct({}, [](const QString &dates) { return core::AskByCode(1, dates) == core::Answer::Yes; },
+                            core::promptAnswers()))
             return false;
     } catch (const ActError &e) {
         patvirtinti_->setChecked(model_.confirm);

@@ -460,6 +460,14 @@ SaveOutcome svWrite(PurchaseInvoiceModel &m, SvChecked &ck, const core::Answers 
     // Read before the stored rows go.
     const QHash<int, BookPaid> paidByOthers = PaidByOthers(folder, stored);
     TakeBackStoredAdditions(folder, stored);
+    // What each advance has left, read again where no other station spends
+    // it: one used meanwhile (or given back by a refund) is not used twice.
+    if (ck.confirm)
+        if (const std::optional<core::Ask> spent =
+                documents::AdvancesSpentMeanwhile(folder, ddf::mok1::table_, ck.advances)) {
+            answers.show(*spent);
+            return SaveOutcome::Stopped;
+        }
     QSet<QPair<int, int>> keepTexts;
     for (const LineRow &l : ck.lines)
         if (l.TekstoNr != 0 && !l.Tekstas.trimmed().isEmpty()) keepTexts.insert({l.Kodas, l.TekstoNr});
