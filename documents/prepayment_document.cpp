@@ -9,6 +9,7 @@
 #include "core/rounding.h"
 #include "core/session_state.h"
 #include "core/table_changes.h"
+#include "core/lookups/payment_term_types.h"
 #include "ddf/names.h"
 #include "documents/amounts.h"
 #include "documents/document_error.h"
@@ -392,7 +393,7 @@ bool PrepaymentDocument::ApplyPaymentTerm() {
     if (!term.trimmed().isEmpty()) {
         db::Table t(dataFolder_, pdL(ddf::Mter::table_));
         t.open(db::OpenMode::ReadOnly);
-        if (t.findKey({term.trimmed()})) {
+        if (core::FindPaymentTerm(t, term)) {
             days = int(t.field(pdL(ddf::Mter::Dienos)).asInteger());
             termAccount = t.field(pdL(ddf::Mter::Bsask)).asString().trimmed().toInt();
         } else {

@@ -167,7 +167,7 @@ public:
         if (it == terms_.cend()) {
             const auto t = refs_.findPaymentTerm(code);
             if (!t) tellMissing(QStringLiteral("Mok.term.") + code);
-            it = terms_.insert(code, t ? t->Tipas.trimmed().toUpper() : QString());
+            it = terms_.insert(code, t ? t->Tipas : QString());
         }
         return *it;
     }
