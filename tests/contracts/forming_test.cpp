@@ -733,6 +733,7 @@ TEST_F(FormingTest, TheMonthlyRoutineInvoicesEveryMonthOnce) {
               "4 2024.05.02 605.00 105.00 T|5 2024.06.03 605.00 105.00 T|6 2024.07.01 605.00 105.00 T");
     EXPECT_EQ(testsupport::FieldTexts(dataFolder(), "sutfakt.db", {"FaktNr", "PajData"}).join(u' ').toStdString(),
               "1|2024.01 2|2024.02 3|2024.03 4|2024.04 5|2024.05 6|2024.06");
+    testsupport::ExpectRecalculationsChangeNothing(dataFolder(), workFolder());
 }
 
 // Invoice 501 of 5 March for contract 41 (one unit of 500.00 + 21 %), saved
