@@ -576,8 +576,8 @@ void BackupRestore::FormClose(const AfterRestoreSteps &steps) {
         steps.recalculateLedgerBalances();
     else if (core::commands().has(QStringLiteral("recalculateLedgerBalances")))
         core::commands().run(QStringLiteral("recalculateLedgerBalances"));
-    if (steps.loadCompanyData)
-        steps.loadCompanyData();
+    if (steps.readCompanyAgain)
+        steps.readCompanyAgain();
 }
 
 }  // namespace maintenance

@@ -198,7 +198,7 @@ TEST_F(BackupTest, BackupOfImone1RestoresEqualRows) {
         ++rebuilt;
     };
     steps.recalculateLedgerBalances = [] {};
-    steps.loadCompanyData = [&] { ++loaded; };
+    steps.readCompanyAgain = [&] { ++loaded; };
     EXPECT_TRUE(restore("TV150615IMONE1", steps));
     EXPECT_EQ(prompts.texts(), QStringList{"Duomenų atstatymas atliktas sėkmingai!"});
     EXPECT_EQ(goods(dataFolder()), (QStringList{"A1", "B2", "C3"}));
@@ -333,7 +333,7 @@ TEST_F(BackupTest, AnotherCompanysArchiveIsRestoredOnlyWhenAsked) {
     maintenance::AfterRestoreSteps steps;
     steps.rebuildIndexes = [&](const QString &) { ++rebuilt; };
     steps.recalculateLedgerBalances = [] {};
-    steps.loadCompanyData = [] {};
+    steps.readCompanyAgain = [] {};
     EXPECT_FALSE(restore("TV150615IMONE1", steps));
     EXPECT_EQ(prompts.texts(), QStringList{question});
     EXPECT_EQ(goods(dataFolder()), (QStringList{"A1", "B2"}));
@@ -364,7 +364,7 @@ TEST_F(BackupTest, ASettingsFileNotPutInPlaceIsNamedAfterTheRestore) {
     maintenance::AfterRestoreSteps steps;
     steps.rebuildIndexes = [&](const QString &) { ++rebuilt; };
     steps.recalculateLedgerBalances = [] {};
-    steps.loadCompanyData = [] {};
+    steps.readCompanyAgain = [] {};
     EXPECT_TRUE(restore("TV150615IMONE1", steps));
     EXPECT_EQ(prompts.texts(), QStringList{"Duomenų atstatymas atliktas sėkmingai!\n"
                                            "Nepavyko atkurti nustatymų failų: nustat.ini"});

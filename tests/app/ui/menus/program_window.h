@@ -26,15 +26,30 @@
 
 namespace programwindow {
 
+// Every module registered and started as the program's start does it, the
+// clock on the test's day.
+inline void startProgramModules() {
+    ui_test::resetWindowLayer();
+    core::registerModule(std::make_unique<core::FrameModule>());
+    app::registerSubsystemModules();
+    core::startModules();
+    core::setClock(QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
+}
+
+// The window layer and clock set back after startProgramModules().
+inline void stopProgramModules() {
+    core::destroyPickListWindow();
+    core::destroyPickerWindows();
+    core::destroyModulePanel();
+    ui_test::clearWindowLayer();
+    core::setClock(QDateTime());
+}
+
 class ProgramWindow : public testsupport::CompanyFixture {
 protected:
     void SetUp() override {
         CompanyFixture::SetUp();
-        ui_test::resetWindowLayer();
-        core::registerModule(std::make_unique<core::FrameModule>());
-        app::registerSubsystemModules();
-        core::startModules();
-        core::setClock(QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
+        startProgramModules();
         main_ = std::make_unique<core::TPforma>();
         // The database open already: the first activation chooses none.
         core::session().dataFolder = dataFolder();
@@ -59,11 +74,7 @@ protected:
     void TearDown() override {
         core::messageHooks().activeWindowCaption = nullptr;
         main_.reset();
-        core::destroyPickListWindow();
-        core::destroyPickerWindows();
-        core::destroyModulePanel();
-        ui_test::clearWindowLayer();
-        core::setClock(QDateTime());
+        stopProgramModules();
         CompanyFixture::TearDown();
     }
 

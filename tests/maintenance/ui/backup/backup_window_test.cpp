@@ -93,7 +93,7 @@ TEST_F(BackupWindowTest, BackupThenRestoreThroughTheWindows) {
     int rebuilt = 0;
     restore->afterRestore.rebuildIndexes = [&](const QString &) { ++rebuilt; };
     restore->afterRestore.recalculateLedgerBalances = [] {};
-    restore->afterRestore.loadCompanyData = [] {};
+    restore->afterRestore.readCompanyAgain = [] {};
     restore->recordOk();
     QTest::qWait(0);
     EXPECT_EQ(prompts.texts(), QStringList{"Duomenų atstatymas atliktas sėkmingai!"});
@@ -118,7 +118,7 @@ TEST_F(BackupWindowTest, AnotherCompanysArchiveAsksBeforeReplacing) {
     int rebuilt = 0;
     restore->afterRestore.rebuildIndexes = [&](const QString &) { ++rebuilt; };
     restore->afterRestore.recalculateLedgerBalances = [] {};
-    restore->afterRestore.loadCompanyData = [] {};
+    restore->afterRestore.readCompanyAgain = [] {};
     auto *list = restore->findChild<QListWidget *>("ListBox1");
     ASSERT_EQ(list->count(), 1);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
