@@ -324,9 +324,11 @@ TEST_F(BackupTest, AnotherCompanysArchiveIsRestoredOnlyWhenAsked) {
         ASSERT_TRUE(b.RunBackupOrRestore());
     }
     addGoods(dataFolder(), {"B2"});
-    const QString question = "Archyve yra kitos įmonės duomenys: „UAB Kita - 987654321“.\n"
-                             "Atidaryta įmonė: „UAB Bandymas - 123456789“.\n"
-                             "Ar pakeisti atidarytos įmonės duomenis archyvo duomenimis?";
+    // Each name with no-break spaces and hyphen, kept on one line of the box.
+    const QString question =
+        QStringLiteral("Archyve yra kitos įmonės duomenys: „UAB\u00A0Kita\u00A0\u2011\u00A0987654321“.\n"
+                       "Atidaryta įmonė: „UAB\u00A0Bandymas\u00A0\u2011\u00A0123456789“.\n"
+                       "Ar pakeisti atidarytos įmonės duomenis archyvo duomenimis?");
     prompts.asked.clear();
     prompts.answers = {core::Answer::No};
     int rebuilt = 0;
