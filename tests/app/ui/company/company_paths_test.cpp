@@ -94,20 +94,8 @@ protected:
         core::session().pdbPath.clear();
     }
 
-    // A menu of the menu bar opened by a click and its item clicked.
     void clickMenuItem(const QString &objectName) {
-        QAction *item = main_->menus()->item(objectName);
-        ASSERT_NE(item, nullptr) << objectName.toStdString();
-        QMenuBar *bar = main_->menuBar();
-        QMenu *menu = nullptr;
-        for (QAction *top : bar->actions())
-            if (top->menu() && top->menu()->actions().contains(item)) menu = top->menu();
-        ASSERT_NE(menu, nullptr) << objectName.toStdString();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
-        QCoreApplication::processEvents();
-        ASSERT_TRUE(menu->isVisible());
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
-        QCoreApplication::processEvents();
+        programwindow::clickMenuItem(*main_, main_->menus()->item(objectName));
     }
     QWidget *active() const {
         QMdiSubWindow *s = main_->mdiArea()->activeSubWindow();
