@@ -14,7 +14,9 @@
 #include "documents/document_error.h"
 #include "documents/document_save.h"
 #include "documents/document_steps.h"
+#include "documents/empty_line.h"
 #include "documents/numbering.h"
+#include "documents/save_abort.h"
 #include "documents/stored_codes.h"
 #include "documents/work_table.h"
 #include "platform/db/table.h"
@@ -540,11 +542,11 @@ bool PrepaymentDocument::Uzrasyti(const core::Answers &by, const std::function<v
         }
     }
     {
-        // Sales lines without code and sum go; a code not in the goods stops.
+        // Empty lines go, on either side; a code not in the goods stops.
         core::ReferenceLookups refs(dataFolder_);
         QList<PrepaymentRow> kept;
         for (const PrepaymentRow &l : lines()) {
-            if (kind_.sales && l.Kodas == 0 && std::fabs(l.Suma) < 0.005) continue;
+            if (IsEmptyLine(l.Kodas, l.Suma)) continue;
             if (!refs.findGoodsItem(l.Kodas)) {
                 refs.CloseLookupTables();
                 by.show(core::Ask::refusal(7, QString::number(l.Kodas)));
@@ -666,8 +668,7 @@ bool PrepaymentDocument::Uzrasyti(const core::Answers &by, const std::function<v
         }
         save.commit(beforeCommit);
     } catch (const db::DbError &e) {
-        by.show(core::Ask::refusal(40));
-        by.show(documents::SaveFailureAsk(e));
+        TellSaveFailure(by, e);
         return false;
     }
     core::noteTableWritten(header);
