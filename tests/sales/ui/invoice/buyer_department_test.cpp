@@ -120,7 +120,7 @@ TEST_F(BuyerDepartment, PlusListsTheBuyersDepartmentsAndTheChoiceIsTakenAsATyped
         << prompter_.texts().join(u'|').toStdString();
 
     // A code typed the same way: the buyer's own department found by name.
-    QTest::mouseClick(w->EditPirkPadal, Qt::LeftButton);
+    clickInto(*w, w->EditPirkPadal);
     w->EditPirkPadal->selectAll();
     QTest::keyClicks(w->EditPirkPadal, QStringLiteral("2"));
     QTest::keyClick(w->EditPirkPadal, Qt::Key_Tab);
