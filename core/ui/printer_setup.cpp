@@ -16,7 +16,6 @@ namespace {
 struct Setup {
     std::unique_ptr<QPrinter> printer;
     bool chosen = false;
-    std::function<void(QWidget *)> showHook;
 };
 
 Setup &setup() {
@@ -50,13 +49,10 @@ bool ShowPrinterSetup(QWidget *parent) {
     // The set-up chooses the printer and its paper; what to print is the
     // print command's to ask.
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
-    if (setup().showHook) setup().showHook(&dialog);
     if (dialog.exec() != QDialog::Accepted) return false;
     setup().chosen = true;
     return true;
 }
-
-void setPrinterSetupShowHook(std::function<void(QWidget *)> hook) { setup().showHook = std::move(hook); }
 
 void resetPrinterSetup() {
     setup().printer.reset();

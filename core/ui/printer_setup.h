@@ -20,8 +20,6 @@ namespace core {
 // The platform's print dialog over the program's printer; true when it was
 // accepted (the choice then holds for the rest of the run).
 bool ShowPrinterSetup(QWidget *parent);
-// Tests: runs with the dialog once it is built, before it is shown.
-void setPrinterSetupShowHook(std::function<void(QWidget *dialog)> hook);
 // Forgets the choice (tests).
 void resetPrinterSetup();
 
