@@ -2,11 +2,13 @@
 
 #include "ddf/names.h"
 #include "platform/db/table.h"
+#include "platform/db/transaction.h"
 
 #include <QHash>
 
 #include <array>
 #include <memory>
+#include <stdexcept>
 
 namespace documents {
 
@@ -121,6 +123,12 @@ std::optional<UnknownCode> StoredCodes::firstUnknown(const QString &dataFolder) 
 }
 
 QList<UnknownCode> StoredCodes::allUnknown(const QString &dataFolder) const { return unknown(dataFolder, true); }
+
+std::optional<UnknownCode> StoredCodes::firstGoneInWrite(const QString &dataFolder) const {
+    if (!db::inTransaction())
+        throw std::logic_error("stored codes looked up again outside the save's write");
+    return firstUnknown(dataFolder);
+}
 
 bool refuseUnknownCode(core::Checks &c, const std::optional<UnknownCode> &unknown, CodePlace *at) {
     if (at)

@@ -65,6 +65,13 @@ public:
     // Every code its dictionary lacks, in the order added (for a check that
     // names all of them).
     QList<UnknownCode> allUnknown(const QString &dataFolder) const;
+    // Inside the save's write transaction, before it writes: the codes its
+    // checks passed, looked up again. A question may have waited since the
+    // checks while another station deleted one; from here on no station can
+    // until the write ends. The first one gone: the save rolls back and
+    // refuses with it as its checks would have. Outside a write transaction
+    // it throws std::logic_error.
+    std::optional<UnknownCode> firstGoneInWrite(const QString &dataFolder) const;
 
 private:
     struct Code {

@@ -583,6 +583,12 @@ OperationCardModel::SaveResult OperationCardModel::save() {
         int takenNumber = 0;
         try {
             db::Transaction tx;
+            if (const std::optional<documents::UnknownCode> gone = codes.firstGoneInWrite(folder_)) {
+                tx.rollback();
+                refusedCode = gone->place;
+                core::promptAnswers().show(gone->message);
+                return SaveResult::Refused;
+            }
             // Probed inside the transaction: no other station posts the number meanwhile.
             if (isNew && documents::numberTaken(operationNumberSeries(header.Dtip, folder_), header.Dnum)) {
                 takenNumber = header.Dnum;

@@ -226,9 +226,7 @@ bool QuickEntryModel::isModified() const {
     return false;
 }
 
-bool QuickEntryModel::codesKnown() {
-    // Each row's accounts, departments, projects and objects by the one
-    // rule, each distinct code looked up once for all rows.
+documents::StoredCodes QuickEntryModel::storedCodes() const {
     documents::StoredCodes codes;
     for (int row = 0; row < int(rows_.size()); ++row) {
         const Values &v = rows_[size_t(row)].values;
@@ -242,7 +240,10 @@ bool QuickEntryModel::codesKnown() {
             codes.add(kind, v[size_t(c)].toInt(), {fieldName(c), row});
         }
     }
-    const QList<documents::UnknownCode> unknown = codes.allUnknown(dataFolder_);
+    return codes;
+}
+
+bool QuickEntryModel::codesKnown(const QList<documents::UnknownCode> &unknown) {
     if (unknown.isEmpty()) return true;
     // The first row with an unknown code: every one of its unknown codes is named.
     const documents::CodePlace &first = unknown.first().place;
@@ -268,12 +269,18 @@ bool QuickEntryModel::post() {
         core::ShowErrorByCode(1, closing);
         return false;
     }
-    if (!codesKnown()) return false;
+    const documents::StoredCodes codes = storedCodes();
+    if (!codesKnown(codes.allUnknown(dataFolder_))) return false;
 
     // Numbers are given to the rows only once the transaction is committed.
     std::vector<std::pair<int, int>> posted;  // row, number
     try {
         db::Transaction tx;
+        if (codes.firstGoneInWrite(dataFolder_)) {
+            tx.rollback();
+            codesKnown(codes.allUnknown(dataFolder_));
+            return false;
+        }
         int next = int(documents::takeNextNumber(operationNumberSeries(1, dataFolder_)));
         for (int i = 0; i < int(rows_.size()); ++i) {
             if (!rowNeedsPosting(i)) continue;

@@ -22,6 +22,7 @@ struct AccountRow;
 struct MoneyChecked {
     bool confirmed = false;
     bool posted = false;
+    documents::StoredCodes codes;  // looked up again inside the write
 };
 
 class MoneyDocumentSave {

@@ -162,6 +162,12 @@ bool HandoverAct::save(QString *error) {
     }
     try {
         db::Transaction tx;
+        if (const std::optional<documents::UnknownCode> gone = codes.firstGoneInWrite(folder_)) {
+            tx.rollback();
+            refusedCode = gone->place;
+            if (error) *error = gone->message.shownText();
+            return false;
+        }
         int nr = number();
         const documents::NumberSeries series{folder_, handoverField(HA::table_), QString(), {}, handoverField(HA::Nr)};
         if (isNew_ && (nr < 1 || documents::numberTaken(series, nr))) nr = int(documents::takeNextNumber(series));

@@ -4,6 +4,7 @@
 #include "core/ledger/ledger_posting.h"
 #include "ledger/operation_card.h"
 #include "platform/db/transaction.h"
+#include "support/other_station.h"
 #include "support/statement_counter.h"
 
 using ledger::BufferLine;
@@ -159,6 +160,27 @@ TEST_F(OperationCard, EveryCodeTheCardStoresIsLookedUpAgainByItsSave) {
     EXPECT_EQ(rows("Buh1.db"), 1);
     EXPECT_EQ(rows("buh2.db"), 2);
     expectTurnoversEqualLines();
+}
+
+// A line's department deleted by another station after the checks looked it
+// up, while the save waits to begin its write: the write looks the codes up
+// again, refuses with the field's message, the line's cell named, nothing
+// posted.
+TEST_F(OperationCard, ACodeAnotherStationDeletesAfterTheChecksIsRefusedByTheWrite) {
+    testsupport::OtherStation other(dataFolder());
+    OperationCardModel card(dataFolder());
+    typeNew(card, {line("6110", 10, 0, "1"), line("2410", 0, 10, "2")});
+    ASSERT_TRUE(other.writeWhenWaitedFor("DELETE FROM padal WHERE Kodas = 2"));
+    EXPECT_EQ(card.save(), Result::Refused);
+    EXPECT_EQ(prompter.texts(), QStringList{"Kodo 2 nėra žodynuose!"});
+    EXPECT_EQ(other.committedOnWait(), 1);
+    EXPECT_EQ(card.refusedCode.field, "Pkod");
+    EXPECT_EQ(card.refusedCode.line, 1);
+    EXPECT_TRUE(card.changed);
+    EXPECT_EQ(card.lines.size(), 2);
+    EXPECT_EQ(rows("Buh1.db"), 0);
+    EXPECT_EQ(rows("buh2.db"), 0);
+    EXPECT_EQ(rows("dkapm.db"), 0);
 }
 
 // An operation of many lines looks each distinct department, project and

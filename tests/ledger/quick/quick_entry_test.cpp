@@ -1,4 +1,5 @@
 #include "support/company_session.h"
+#include "support/other_station.h"
 #include "support/table_rows.h"
 
 #include "core/clock.h"
@@ -200,6 +201,25 @@ TEST_F(QuickEntry, FailingRowPostsNothingAndNamesEveryMissingCode) {
     EXPECT_EQ(count("Buh1.db"), 0);
     EXPECT_EQ(model_->number(0), 0);
     EXPECT_TRUE(model_->isModified());  // nothing may vanish on close without the question
+}
+
+// A department deleted by another station after the checks looked it up,
+// while the post waits to begin its write: the write looks the codes up
+// again and names the failing row's unknown codes as the checks do, nothing
+// posted.
+TEST_F(QuickEntry, ACodeAnotherStationDeletesAfterTheChecksIsRefusedByTheWrite) {
+    type("A", "6110", "2410", "10");
+    type("B", "6110", "2410", "20", {"2", "2"});
+    testsupport::OtherStation other(dataFolder());
+    ASSERT_TRUE(other.writeWhenWaitedFor("DELETE FROM padal WHERE Kodas = 2"));
+    EXPECT_FALSE(model_->post());
+    EXPECT_EQ(prompter_.texts(), (QStringList{"Kodo 2 nėra žodynuose!", "Kodo 2 nėra žodynuose!"}));
+    EXPECT_EQ(other.committedOnWait(), 1);
+    EXPECT_EQ(model_->failedRow(), 1);
+    EXPECT_EQ(model_->failedColumn(), M::DPkodas);
+    EXPECT_EQ(count("Buh1.db"), 0);
+    EXPECT_EQ(model_->number(0), 0);
+    EXPECT_TRUE(model_->isModified());
 }
 
 TEST_F(QuickEntry, EngineFailureRollsTheWholeBatchBack) {

@@ -14,6 +14,7 @@
 #include "payments/receipt_model.h"
 #include "payments/payment_numbers.h"
 #include "support/table_rows.h"
+#include "support/other_station.h"
 #include "support/query_plan_check.h"
 #include "support/recalc_check.h"
 #include "support/statement_counter.h"
@@ -488,7 +489,34 @@ TEST_F(PaymentSaveTest, AClientOrEmployeeNoDictionaryHoldsIsNotStored) {
             EXPECT_EQ(count(QString::fromLatin1(side.header)), 0);
             EXPECT_EQ(count(QStringLiteral("buh1.db")), 0);
             EXPECT_TRUE(m->modified);
+            EXPECT_EQ(m->refusedCode.field, field.employee ? QStringLiteral("MatAts") : QStringLiteral("Tpkodas"));
         }
+    // The client deleted by another station after the checks, while the
+    // save waits to begin its write: the write looks it up again.
+    for (const Side &side : sides) {
+        SCOPED_TRACE(std::string(side.name) + " client deleted at the write");
+        testsupport::OtherStation other(dataFolder());
+        // The payment pays a bill of the client, the receipt is an advance.
+        const bool payment = std::string(side.name) == "payment";
+        if (payment) bookEntry(7, QStringLiteral("S-7"), 130.00);
+        std::unique_ptr<Model> m = side.create();
+        m->paymentDate = m->operationDate = QStringLiteral("2025.03.05");
+        EXPECT_TRUE(m->Edit4Exit(QString::number(kBank)));
+        if (!payment) m->Box3Click(true);
+        EXPECT_TRUE(side.enter(*m, false, QString::number(paytest::kClient)));
+        m->Edit10Exit(QStringLiteral("130"));
+        ASSERT_TRUE(other.writeWhenWaitedFor("DELETE FROM pirktiek WHERE Tpkodas = 7"));
+        script.met.clear();
+        EXPECT_FALSE(m->Uzrasyti(script.answering()));
+        EXPECT_EQ(script.texts(), QStringList{QStringLiteral("Kodo 7 nėra žodynuose!")});
+        EXPECT_EQ(other.committedOnWait(), 1);
+        EXPECT_EQ(m->refusedCode.field, QStringLiteral("Tpkodas"));
+        EXPECT_EQ(count(QString::fromLatin1(side.header)), 0);
+        EXPECT_EQ(count(QStringLiteral("buh1.db")), 0);
+        EXPECT_TRUE(m->modified);
+        TearDown();
+        SetUp();
+    }
     testsupport::ExpectRecalculationsChangeNothing(dataFolder());
 }
 
