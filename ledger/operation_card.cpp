@@ -35,6 +35,9 @@ const QString kUnknownAccount = QStringLiteral("Klaida!");
 
 QString todayText() { return db::dateToText(core::today()); }
 
+// A code as the card holds it: none (empty) for 0, as for nothing typed.
+QString codeOrNone(const QString &text) { return documents::NoCodeTyped(text) ? QString() : text.trimmed(); }
+
 // Codes typed into a short integer column: digits with an optional sign.
 bool isShortCode(const QString &text) {
     if (text.isEmpty())
@@ -100,7 +103,8 @@ void OperationCardModel::showOperation(int dtip, int dnum) {
     l.setIndexFields(QStringLiteral("Dtip;Dnum"));
     const QVariantList key{dtip, dnum};
     if (l.findKey(key)) {
-        const QString firstDept = l.field(ddf::buh2::Pkodas).asString();
+        // A department of 0, as older saves stored none, is none.
+        const QString firstDept = codeOrNone(l.field(ddf::buh2::Pkodas).asString());
         if (!firstDept.isEmpty()) {
             departmentText = firstDept;
             leaveDepartment();
@@ -111,9 +115,9 @@ void OperationCardModel::showOperation(int dtip, int dnum) {
                                                          : l.field(ddf::buh2::Tekstas).asString();
             BufferLine b;
             b.Bsask = l.field(ddf::buh2::Bsask).asString();
-            b.Pkod = l.field(ddf::buh2::Pkodas).asString();
-            b.Projekt = l.field(ddf::buh2::Projekt).asString();
-            b.Objekt = l.field(ddf::buh2::Objekt).asString();
+            b.Pkod = codeOrNone(l.field(ddf::buh2::Pkodas).asString());
+            b.Projekt = codeOrNone(l.field(ddf::buh2::Projekt).asString());
+            b.Objekt = codeOrNone(l.field(ddf::buh2::Objekt).asString());
             const double suma = l.field(ddf::buh2::Suma).asFloat();
             (l.field(ddf::buh2::Sapoz).asInteger() == 1 ? b.Dsuma : b.Ksuma) = suma;
             if (b.Pkod.isEmpty())
@@ -342,7 +346,9 @@ void OperationCardModel::setDepartmentText(const QString &text) { departmentText
 
 bool OperationCardModel::leaveDepartment() {
     const QString code = departmentText.trimmed();
-    if (code.isEmpty()) {
+    // Nothing or 0: no department, and the edit shows none.
+    if (documents::NoCodeTyped(code)) {
+        departmentText.clear();
         departmentName.clear();
         return true;
     }
@@ -376,9 +382,10 @@ bool OperationCardModel::setLineValue(int row, int column, const QString &typed)
         if (!isShortCode(text))
             return false;
         QString &field = column == ColPkod ? l.Pkod : column == ColProjekt ? l.Projekt : l.Objekt;
-        if (field == text)
+        const QString code = codeOrNone(text);
+        if (field == code)
             return true;
-        field = text;
+        field = code;
         break;
     }
     case ColDsuma:
@@ -517,20 +524,17 @@ OperationCardModel::SaveResult OperationCardModel::save() {
         // lines without one: each looked up once, the first unknown refused
         // with its field's message and the focus there.
         documents::StoredCodes codes;
-        if (!departmentText.trimmed().isEmpty())
-            codes.addTyped(documents::CodeKind::Department, departmentText, {QString::fromLatin1(kDepartmentField)});
+        codes.addTyped(documents::CodeKind::Department, departmentText, {QString::fromLatin1(kDepartmentField)});
         for (int row = 0; row < lines.size(); ++row) {
             const BufferLine &l = lines.at(row);
             codes.addAccount(l.Bsask, {QString::fromLatin1(kLineFields[ColBsask]), row});
             const std::pair<LineColumn, const QString *> coded[] = {
                 {ColPkod, &l.Pkod}, {ColProjekt, &l.Projekt}, {ColObjekt, &l.Objekt}};
-            // A department of 0 is none, as a project or an object of 0 is.
             for (const auto &[column, code] : coded)
-                if (!code->isEmpty() && !(column == ColPkod && documents::TypedCode(*code) == 0))
-                    codes.addTyped(column == ColPkod      ? documents::CodeKind::Department
-                                   : column == ColProjekt ? documents::CodeKind::Project
-                                                          : documents::CodeKind::Object,
-                                   *code, {QString::fromLatin1(kLineFields[column]), row});
+                codes.addTyped(column == ColPkod      ? documents::CodeKind::Department
+                               : column == ColProjekt ? documents::CodeKind::Project
+                                                      : documents::CodeKind::Object,
+                               *code, {QString::fromLatin1(kLineFields[column]), row});
         }
         if (const std::optional<documents::UnknownCode> unknown = codes.firstUnknown(folder_)) {
             refusedCode = unknown->place;
@@ -572,11 +576,11 @@ OperationCardModel::SaveResult OperationCardModel::save() {
                 continue;
             core::OperationLine o;
             o.Bsask = l.Bsask;
-            o.Pkodas = l.Pkod;
+            o.Pkodas = codeOrNone(l.Pkod);
             o.Sapoz = l.Dsuma != 0 ? 1 : 2;
             o.Suma = amount;
-            o.Projekt = l.Projekt;
-            o.Objekt = l.Objekt;
+            o.Projekt = codeOrNone(l.Projekt);
+            o.Objekt = codeOrNone(l.Objekt);
             posted << o;
         }
 

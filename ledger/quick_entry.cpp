@@ -53,7 +53,8 @@ bool quickBlank(const QVariant &v) {
     return v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty());
 }
 
-QString quickCodeText(const QVariant &v) { return v.isNull() ? QString() : QString::number(v.toInt()); }
+// A code cell's text: none for an empty cell or 0.
+QString quickCodeText(const QVariant &v) { return v.isNull() || v.toInt() == 0 ? QString() : QString::number(v.toInt()); }
 
 db::TableDef quickWorkTableDef() {
     using db::FieldType;
@@ -151,7 +152,8 @@ bool QuickEntryModel::setText(int row, int column, const QString &text) {
                 core::ShowTranslatedException(core::ConvertError(fieldName(column).toStdString()));
                 return false;
             }
-            v = n;
+            // 0 is no code: the cell holds none.
+            if (n != 0) v = n;
         } else {
             const int limit = column == Dokumentas ? kQuickDocumentLength : kQuickAccountLength;
             QString s = column == Dokumentas ? text : t;

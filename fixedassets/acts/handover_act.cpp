@@ -152,9 +152,11 @@ bool HandoverAct::save(QString *error) {
     refusedCode = documents::CodePlace();
     if (!hasAct_ || (!modified_ && !isNew_)) return true;
     documents::StoredCodes codes;
-    for (const char *f : personFields())
-        if (!text(f).trimmed().isEmpty())
-            codes.addTyped(documents::CodeKind::Employee, text(f), {handoverField(f)}, 0, {NoSuchCodeText()});
+    for (const char *f : personFields()) {
+        // A person of 0 is none, and stored as none.
+        if (documents::NoCodeTyped(text(f))) values_.insert(handoverField(f), QVariant());
+        codes.addTyped(documents::CodeKind::Employee, text(f), {handoverField(f)}, 0, {NoSuchCodeText()});
+    }
     if (const std::optional<documents::UnknownCode> unknown = codes.firstUnknown(folder_)) {
         refusedCode = unknown->place;
         if (error) *error = unknown->message.shownText();

@@ -396,6 +396,19 @@ TEST_F(Acts, APersonAnotherStationDeletesAfterTheChecksIsRefusedByTheWrite) {
     EXPECT_EQ(count(ddf::ITPerdav::table_), 0);
 }
 
+// A person of 0 is none: the act is saved without a word and stores none.
+TEST_F(Acts, APersonOfZeroIsNoneAndStoredAsNone) {
+    HandoverAct act(dataFolder());
+    act.startNew();
+    act.setText("InvNr", "401");
+    act.setText("Boss", "0");
+    act.setText("Kom1", "00");
+    act.setText("Kom2", "1");
+    QString error;
+    ASSERT_TRUE(act.save(&error)) << error.toStdString();
+    EXPECT_EQ(rows(ddf::ITPerdav::table_, "Nr, Boss, Kom1, Kom2"), QStringList{"1|||1"});
+}
+
 TEST_F(Acts, WriteOffSheetCellByCell) {
     core::companySettings().currencySign = QStringLiteral("EUR");  // the base currency
     ActModel act = writeOffAct({"101", "102"});

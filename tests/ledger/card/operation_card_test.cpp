@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/ledger/ledger_posting.h"
 #include "ledger/operation_card.h"
+#include "ledger/turnover_rebuild.h"
 #include "platform/db/transaction.h"
 #include "support/other_station.h"
 #include "support/statement_counter.h"
@@ -181,6 +182,56 @@ TEST_F(OperationCard, ACodeAnotherStationDeletesAfterTheChecksIsRefusedByTheWrit
     EXPECT_EQ(rows("Buh1.db"), 0);
     EXPECT_EQ(rows("buh2.db"), 0);
     EXPECT_EQ(rows("dkapm.db"), 0);
+}
+
+// 0 in a code field is none, as nothing typed is: the card's department of 0
+// is taken without a word and gives the lines none, a line's 0 or 00 is
+// stored as none, and an operation an older save stored with a department of
+// 0 opens without a word and saves again.
+TEST_F(OperationCard, ZeroInACodeFieldIsNoneAndStoredAsNone) {
+    const auto stored = [&](int dnum) {
+        QStringList out;
+        for (const testsupport::StoredRow &t : testsupport::ReadKeyRows(dataFolder(), "buh2.db", "Dtip;Dnum", {1, dnum}))
+            out << QStringLiteral("%1 [%2] [%3] [%4]").arg(t.text("Bsask"), t.text("Pkodas"), t.text("Projekt"),
+                                                        t.text("Objekt"));
+        out.sort();
+        return out;
+    };
+    OperationCardModel card(dataFolder());
+    typeNew(card, {line("6110", 10, 0, "0", "00", "0"), line("2410", 0, 10, "2")});
+    for (const char *none : {"0", " 00 "}) {
+        card.setDepartmentText(QString::fromLatin1(none));
+        EXPECT_TRUE(card.leaveDepartment()) << none;
+        EXPECT_EQ(card.departmentText, QString()) << none;
+    }
+    card.appendLine();
+    card.setLineValue(2, ledger::ColBsask, "6300");
+    ASSERT_TRUE(card.leaveAccountColumn(2));
+    EXPECT_EQ(card.lines.at(2).Pkod, QString()) << "the card's none given to the line";
+    card.setLineValue(2, ledger::ColDsuma, "5");
+    card.setLineValue(1, ledger::ColKsuma, "15");
+    ASSERT_EQ(card.save(), Result::Saved) << prompter.texts().join('|').toStdString();
+    EXPECT_TRUE(prompter.texts().isEmpty());
+    EXPECT_EQ(stored(card.Dnum), (QStringList{"2410 [2] [] []", "6110 [] [] []", "6300 [] [] []"}));
+
+    // Stored by an older save with departments of 0.
+    add("Buh1.db", {{"Dtip", 1}, {"Dnum", 40}, {"Odata", "2025.03.01"}, {"Rdata", "2025.03.01"}});
+    for (const auto &[side, account] : {std::pair{1, "6110"}, {2, "2410"}})
+        add("buh2.db", {{"Dtip", 1}, {"Dnum", 40}, {"Sapoz", side}, {"Bsask", account}, {"Pkodas", 0},
+                        {"Rdata", "2025.03.01"}, {"Suma", 7.0}});
+    ledger::RecalculateLedgerBalances(nullptr, dataFolder());
+    prompter.asked.clear();
+    OperationCardModel old(dataFolder());
+    old.showOperation(1, 40);
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('|').toStdString();
+    EXPECT_EQ(old.departmentText, QString());
+    ASSERT_EQ(old.lines.size(), 2);
+    EXPECT_EQ(old.lines.at(0).Pkod, QString());
+    old.setCommentText("Pataisyta");
+    EXPECT_EQ(old.save(), Result::Saved) << prompter.texts().join('|').toStdString();
+    EXPECT_TRUE(prompter.texts().isEmpty());
+    EXPECT_EQ(stored(40), (QStringList{"2410 [] [] []", "6110 [] [] []"}));
+    expectTurnoversEqualLines();
 }
 
 // An operation of many lines looks each distinct department, project and

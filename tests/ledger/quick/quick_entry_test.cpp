@@ -152,6 +152,17 @@ TEST_F(QuickEntry, RowsPostAsOperationsNumberedAfterTheLastManualOne) {
     expectTurnoversEqualLines();
 }
 
+// 0 typed into a department, project or object cell is none: taken without
+// a word, the cell left empty, the line stored with none.
+TEST_F(QuickEntry, ZeroInACodeCellIsNoneAndStoredAsNone) {
+    type("S-1", "6110", "2410", "10", {"0", "00", "0", "-0", "0", "0"});
+    EXPECT_EQ(model_->data(model_->index(0, M::DPkodas), Qt::DisplayRole).toString(), QString());
+    EXPECT_TRUE(model_->post());
+    EXPECT_TRUE(prompter_.asked.empty()) << prompter_.texts().join('\n').toStdString();
+    EXPECT_EQ(operations(), QStringList{"1: 2026.05.15 Gegužė S-1 | 6110    10.00 | 2410    10.00"});
+    expectTurnoversEqualLines();
+}
+
 TEST_F(QuickEntry, ChangedRowReplacesItsOperationAndUntouchedOnesStay) {
     type("A", "6110", "2410", "100");
     type("B", "5000", "2410", "40");

@@ -520,6 +520,30 @@ TEST_F(PaymentSaveTest, AClientOrEmployeeNoDictionaryHoldsIsNotStored) {
     testsupport::ExpectRecalculationsChangeNothing(dataFolder());
 }
 
+// 0 typed into the client's or the person's field is none, as nothing typed
+// is: left without a word, the field empty.
+TEST_F(PaymentSaveTest, ZeroAsAClientOrPersonIsNone) {
+    PaymentModel payment(dataFolder(), work_.path());
+    payment.StartNewPayment(false);
+    payments::ReceiptModel receipt(dataFolder(), work_.path());
+    receipt.StartNewReceipt(false);
+    prompter.asked.clear();
+    for (const char *none : {"0", " 00 "}) {
+        SCOPED_TRACE(none);
+        const QString typed = QString::fromLatin1(none);
+        EXPECT_TRUE(payment.Edit6Exit(typed));
+        EXPECT_TRUE(payment.EditAsmuoExit(typed));
+        EXPECT_TRUE(receipt.Edit6Exit(typed));
+        EXPECT_TRUE(receipt.EditAsmuoExit(typed));
+        for (const payments::MoneyDocumentModel *m : {static_cast<const payments::MoneyDocumentModel *>(&payment),
+                                                        static_cast<const payments::MoneyDocumentModel *>(&receipt)}) {
+            EXPECT_EQ(m->clientText, QString());
+            EXPECT_EQ(m->employeeText, QString());
+        }
+    }
+    EXPECT_EQ(prompter.texts(), QStringList());
+}
+
 TEST_F(PaymentSaveTest, AnAdvanceIsBookedToThePrepaymentInvoicesOwnAccount) {
     add("SASK.DB", {{"BSASK", "2445"}, {"SAPAV", "Avansai statybai"}, {"SATIP", 1}});
     add("SASK.DB", {{"BSASK", "4495"}, {"SAPAV", "Gauti avansai statybai"}, {"SATIP", 1}});

@@ -160,6 +160,19 @@ TEST_F(MovementTest, AReceiverAnotherStationDeletesAfterTheChecksIsRefusedByTheW
     EXPECT_TRUE(m->changed);
 }
 
+// The client of 0 is none: left without a word, the movement saved.
+TEST_F(MovementTest, AClientOfZeroIsNone) {
+    twoLots();
+    auto m = newMovement();
+    m->movementKind = 1;
+    m->clientText = QStringLiteral("0");
+    m->clientExit();
+    addLine(*m, 10, 2);
+    ASSERT_TRUE(m->Uzrasyti());
+    EXPECT_EQ(m->lastSave, stock::MovementSaved::Saved);
+    EXPECT_EQ(script_.texts(), QStringList());
+}
+
 TEST_F(MovementTest, BetweenDepartmentsOfOneAccountBothSidesShowOnOnePreviewRow) {
     db::Query(dataFolder()).exec(QStringLiteral("UPDATE %1 SET Bsask = '' WHERE Kodas = 2")
                                      .arg(db::Folder::sqlName(dataFolder(), QStringLiteral("Padal.db"))));

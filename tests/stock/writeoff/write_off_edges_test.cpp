@@ -251,6 +251,21 @@ TEST_F(WriteOffEdgesTest, ACodeAnotherStationDeletesAfterTheChecksIsRefusedByThe
     }
 }
 
+// A department of 0 is none, as nothing typed is: left without a word, and
+// the save asks for one.
+TEST_F(WriteOffEdgesTest, ADepartmentOfZeroIsNoneAndTheSaveAsksForOne) {
+    putLot({"B1", 1, "2024.03.01", 10, 2.00, 20.00});
+    auto m = model();
+    addLine(*m, 10, 2, 2.00);
+    script_.met.clear();
+    m->departmentText = QStringLiteral("0");
+    EXPECT_TRUE(m->EnterDepartment());
+    EXPECT_EQ(script_.texts(), QStringList());
+    EXPECT_FALSE(m->Uzrasyti());
+    EXPECT_EQ(script_.texts(), QStringList{QStringLiteral("Būtina nurodyti padalinį")});
+    EXPECT_EQ(count(ddf::Atsnur1::table_), 0);
+}
+
 TEST_F(WriteOffEdgesTest, ZeroLinesAreNotStoredAndAnEmptyWriteOffSavesNothing) {
     putLot({"B1", 1, "2024.03.01", 10, 2.00, 20.00});
     auto m = model();
