@@ -21,6 +21,7 @@
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
 
+#include <algorithm>
 #include <cmath>
 #include <QHash>
 
@@ -360,7 +361,23 @@ bool OperationCardModel::leaveDepartment() {
         return false;
     }
     departmentName = found->Pava;
+    if (editable)
+        giveDepartmentToLines();
     return true;
+}
+
+void OperationCardModel::giveDepartmentToLines() {
+    const QString code = codeOrNone(departmentText);
+    if (code.isEmpty())
+        return;
+    bool given = false;
+    for (BufferLine &l : lines)
+        if (l.Pkod.isEmpty() && !l.Bsask.trimmed().isEmpty()) {
+            l.Pkod = code;
+            given = true;
+        }
+    if (given)
+        markChanged();
 }
 
 // ---------------------------------------------------------------- lines
@@ -542,6 +559,9 @@ OperationCardModel::SaveResult OperationCardModel::save() {
             recomputeTotals();
             return SaveResult::Refused;
         }
+        // The card's department, typed after the lines, is theirs where they
+        // name none, as it is of the lines typed after it.
+        giveDepartmentToLines();
         QStringList accounts;
         for (const BufferLine &l : lines)
             accounts << l.Bsask;
@@ -551,6 +571,15 @@ OperationCardModel::SaveResult OperationCardModel::save() {
         recomputeTotals();
         if (!totalsBalance(totals)) {
             core::ShowErrorByCode(11);
+            return SaveResult::Refused;
+        }
+        // Lines of no amount are not posted: with none left the operation
+        // would be stored without a line.
+        if (!std::any_of(lines.cbegin(), lines.cend(), [](const BufferLine &l) {
+                return core::RoundToDecimals(2, l.Dsuma + l.Ksuma) != 0;
+            })) {
+            core::promptAnswers().show(core::Ask::refusal(
+                0, QStringLiteral("Operacijoje nėra eilutės su suma: įveskite debeto arba kredito sumą.")));
             return SaveResult::Refused;
         }
 

@@ -109,7 +109,8 @@ public:
     QString setReferenceText(const QString &text);
     void setClosingMark(bool on);
     void setDepartmentText(const QString &text);
-    // Looks the department up; false (focus back) when it is unknown.
+    // Looks the department up; false (focus back) when it is unknown. A
+    // department found is given to the lines with an account and none.
     bool leaveDepartment();
 
     // ---- line edits
@@ -158,6 +159,8 @@ private:
     void setReadOnly();
     void afterSave();
     void markChanged();
+    // The card's department to the lines with an account and none.
+    void giveDepartmentToLines();
     bool accountKnown(const QString &account, QString *name);
     QString folder_;
     std::unique_ptr<core::ReferenceLookups> lookups_;

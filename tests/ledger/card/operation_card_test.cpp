@@ -309,11 +309,58 @@ TEST_F(OperationCard, LeavingATakenNumberShowsMessage4AndProposesTheNextFree) {
     }
 }
 
-TEST_F(OperationCard, AZeroLineIsNotPostedWhileItsHeaderIs) {
+// The card's department typed after the lines is given to the lines that
+// name none, as it is to the lines typed after it: when it is left (shown
+// at once in the grid), else by the save; a line's own department stays. An
+// unknown one is refused and given to no line. Opened again, the operation
+// shows it.
+TEST_F(OperationCard, TheDepartmentTypedAfterTheLinesIsGivenToTheLinesWithNone) {
+    const auto stored = [&](int dnum) {
+        QStringList out;
+        for (const testsupport::StoredRow &t : testsupport::ReadKeyRows(dataFolder(), "buh2.db", "Dtip;Dnum", {1, dnum}))
+            out << t.text("Bsask") + u' ' + t.text("Pkodas");
+        out.sort();
+        return out;
+    };
+    for (const bool left : {true, false}) {
+        SCOPED_TRACE(left ? "left" : "not left before the save");
+        OperationCardModel card(dataFolder());
+        typeNew(card, {line("6110", 10, 0), line("6300", 5, 0, "2"), line("2410", 0, 15)});
+        card.setDepartmentText("9");
+        prompter.asked.clear();
+        if (left) EXPECT_FALSE(card.leaveDepartment());
+        EXPECT_EQ(card.save(), Result::Refused);
+        EXPECT_EQ(prompter.texts().last(), QStringLiteral("Kodo 9 nėra žodynuose!"));
+        EXPECT_EQ(card.lines.at(0).Pkod, QString());
+        card.setDepartmentText("1");
+        if (left) {
+            EXPECT_TRUE(card.leaveDepartment());
+            EXPECT_EQ(card.lines.at(0).Pkod, "1") << "shown at once";
+        }
+        prompter.asked.clear();
+        ASSERT_EQ(card.save(), Result::Saved) << prompter.texts().join('|').toStdString();
+        EXPECT_EQ(stored(card.Dnum), (QStringList{"2410 1", "6110 1", "6300 2"}));
+        OperationCardModel again(dataFolder());
+        again.showOperation(1, card.Dnum);
+        EXPECT_EQ(again.departmentText, "1");
+    }
+    expectTurnoversEqualLines();
+}
+
+// A line of no amount is not posted while the lines with one are; a card
+// whose lines have no amount is refused with the reason, its lines kept,
+// never stored as an operation without a line.
+TEST_F(OperationCard, AZeroLineIsNotPostedAndAnOperationOfNoneIsRefused) {
     OperationCardModel card(dataFolder());
     typeNew(card, {line("6110", 0, 0)});
-    EXPECT_EQ(card.save(), Result::Saved);
-    EXPECT_EQ(rows("Buh1.db"), 1);
+    EXPECT_EQ(card.save(), Result::Refused);
+    EXPECT_EQ(prompter.texts(),
+              QStringList{QStringLiteral("Operacijoje nėra eilutės su suma: įveskite debeto arba kredito sumą.")});
+    ASSERT_EQ(card.lines.size(), 1);
+    EXPECT_EQ(card.lines.at(0).Bsask, "6110");
+    EXPECT_TRUE(card.changed);
+    EXPECT_TRUE(card.isNew);
+    EXPECT_EQ(rows("Buh1.db"), 0);
     EXPECT_EQ(rows("buh2.db"), 0);
 
     OperationCardModel second(dataFolder());
