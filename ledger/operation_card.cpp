@@ -39,6 +39,10 @@ QString todayText() { return db::dateToText(core::today()); }
 // A code as the card holds it: none (empty) for 0, as for nothing typed.
 QString codeOrNone(const QString &text) { return documents::NoCodeTyped(text) ? QString() : text.trimmed(); }
 
+// A line with neither an account nor an amount: the save stores nothing of
+// it (the grid adds one as the focus comes in, Enter after a line another).
+bool blankLine(const BufferLine &l) { return l.Bsask.trimmed().isEmpty() && l.Dsuma == 0 && l.Ksuma == 0; }
+
 // Codes typed into a short integer column: digits with an optional sign.
 bool isShortCode(const QString &text) {
     if (text.isEmpty())
@@ -502,12 +506,25 @@ bool OperationCardModel::keyReleasedOnLine(int row) {
 }
 
 bool OperationCardModel::fillClosingLines(int accountType) {
-    if (!closingMark || !lines.isEmpty() || !editable)
+    if (!closingMark || !editable)
         return false;
-    const LineBuffer found = closingLines(accountType, core::NormalizeDateText(dateText), departmentText,
-                                          core::companySettings().DKPProjektus, folder_);
-    if (found.isEmpty())
+    // The empty line the grid adds as it takes the focus is no line; a line
+    // typed is kept, and the user is told why nothing was filled.
+    if (!std::all_of(lines.cbegin(), lines.cend(), blankLine)) {
+        core::promptAnswers().show(core::Ask::notice(
+            0, QStringLiteral("Pajamų ir sąnaudų suvestinės eilutės pildomos tik į operaciją be eilučių: "
+                              "pirmiausia pašalinkite įvestas eilutes.")));
         return false;
+    }
+    const QString date = core::NormalizeDateText(dateText);
+    const LineBuffer found =
+        closingLines(accountType, date, departmentText, core::companySettings().DKPProjektus, folder_);
+    if (found.isEmpty()) {
+        core::promptAnswers().show(core::Ask::notice(
+            0, (accountType == IncomeAccounts ? QStringLiteral("Pajamų") : QStringLiteral("Sąnaudų")) +
+                   QStringLiteral(" sąskaitų likučių iki ") + date + QStringLiteral(" nėra: uždaryti nėra ko.")));
+        return false;
+    }
     lines = found;
     markChanged();
     recomputeTotals();

@@ -133,7 +133,9 @@ public:
     // A key released in the grid: the "=" mark. True when the line changed.
     bool keyReleasedOnLine(int row);
     // Ctrl+P / Ctrl+S: closing lines of income or expense accounts, only with
-    // the closing mark and an empty buffer. True when lines were added.
+    // the closing mark, in place of lines with neither an account nor an
+    // amount. Lines typed, or no balance to close, are said. True when lines
+    // were added.
     bool fillClosingLines(int accountType);
 
     // ---- save and close
