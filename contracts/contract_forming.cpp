@@ -8,6 +8,7 @@
 #include "core/currency_rates.h"
 #include "core/dates.h"
 #include "core/excel_handover.h"
+#include "core/lookups/payment_term_types.h"
 #include "core/rounding.h"
 #include "core/session_state.h"
 #include "core/table_changes.h"
@@ -263,34 +264,42 @@ bool ContractForming::FormuotiPasiulyma(const FormingQuery &q, core::WorkProgres
     interest_->loadAll(interestItem_, formingDate_);
 
     // The invoices of contracts, by contract: what each formed one bills (its
-    // label), and the dates of the others that cover a period by their date.
-    // A label counts whatever the invoice's date and approved or not
+    // label), and the dates of the others, each billing the period of its
+    // date. A label counts whatever the invoice's date and approved or not
     // (forming writes its invoices unapproved, often after the period's end,
     // and a run made again after a stop or a failure must not invoice a
-    // period a second time); a bill whose invoice is gone or names another
-    // contract counts for none. An invoice without a label (the rent
-    // forming's, one typed by hand, one formed before the labels) covers the
-    // period of its date approved or not; a labelled one only once approved,
-    // so a month formed early leaves the month of its date to be formed.
+    // period a second time), and bills its label's period only: the usual
+    // month formed on the 1st of the next leaves that next month to its own
+    // invoice. A bill whose invoice is gone or names another contract counts
+    // for none. An invoice without a label (the rent forming's, one typed by
+    // hand, one formed before the labels) bills the period of its date
+    // approved or not. A return, or any document on a return term, bills
+    // nothing.
     invoiced_.clear();
     billed_.clear();
     {
         namespace P = ddf::pard1;
         namespace L = ddf::sutfakt;
+        const core::PaymentTermTypes terms(dataFolder_);
         const db::SqlTable p(dataFolder_, fn(P::table_), QStringLiteral("p"));
         const db::SqlTable l(dataFolder_, fn(L::table_), QStringLiteral("l"));
         db::Query r(dataFolder_);
-        r.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5 FROM %6 LEFT JOIN %7 ON %8 AND %9 WHERE %10")
-                      .arg(p.field(fn(P::Sutartis)), p.field(fn(P::FaktD)), p.field(fn(P::TPoz)),
-                           l.field(fn(L::PajData)), l.field(fn(L::FaktNr)), p.from(), l.from(),
+        r.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6 FROM %7 LEFT JOIN %8 ON %9 AND %10 WHERE %11")
+                      .arg(p.field(fn(P::Sutartis)), p.field(fn(P::FaktD)), p.field(fn(P::Tipas)),
+                           p.field(fn(P::MTerm)), l.field(fn(L::PajData)), l.field(fn(L::FaktNr)), p.from(), l.from(),
                            l.where(fn(L::FaktNr), QStringLiteral("="), p.field(fn(P::FaktNr))),
                            l.where(fn(L::Sutartis), QStringLiteral("="), p.field(fn(P::Sutartis))),
                            p.where(fn(P::Sutartis), QStringLiteral(">"), QStringLiteral("0"))));
         for (r.exec(); !r.eof(); r.next()) {
+            if (r.value(2).toString().trimmed().compare(QLatin1String("G"), Qt::CaseInsensitive) == 0 ||
+                terms.isReturn(r.value(3).toString()))
+                continue;
             const int contract = int(r.value(0).toLongLong());
-            const bool formed = !r.value(4).isNull();
-            if (!formed || r.value(2).toString() == QLatin1String("T")) invoiced_[contract] << r.value(1).toString();
-            const QString label = r.value(3).toString();
+            if (r.value(5).isNull()) {
+                invoiced_[contract] << r.value(1).toString();
+                continue;
+            }
+            const QString label = r.value(4).toString();
             if (!label.isEmpty()) ++billed_[contract][label];
         }
     }
@@ -802,7 +811,7 @@ void ContractForming::createInvoice(const Proposal &p, const QList<ProposalLine>
 QList<NotCreated> ContractForming::SukurtiFakturas(core::WorkProgress *progress) {
     QList<NotCreated> out;
     created_.clear();
-    if (proposals_.isEmpty()) {
+    if (totals().count == 0) {
         answers.show(core::Ask::notice(0, QStringLiteral("Nėra ką formuoti.")));
         return out;
     }

@@ -141,7 +141,8 @@ public:
     // SukurtiFakturas: each ticked proposal with a free number and a date
     // becomes an unapproved sales invoice, whole or not at all, the invoices
     // committed in batches (documents::BatchedSaves); the created ones leave
-    // the proposals, the others are named with the reason.
+    // the proposals, the others are named with the reason. With none ticked,
+    // "Nėra ką formuoti." and nothing else.
     QList<NotCreated> SukurtiFakturas(core::WorkProgress *progress = nullptr);
     // Runs inside each invoice's write just before it is kept (tests fail it).
     std::function<void(const Proposal &)> beforeKept;
@@ -193,7 +194,7 @@ private:
     QString formingDate_;
     QString periodFrom_, periodTo_;
     QString expenseItem_;
-    QHash<int, QList<QString>> invoiced_;          // dates of the invoices covering their period, by contract
+    QHash<int, QList<QString>> invoiced_;          // dates of the invoices without a label, by contract
     QHash<int, QHash<QString, int>> billed_;       // bills of each period or payment date, by contract
     QHash<int, bool> interestCharged_;     // contracts whose interest went on a proposal
     bool interestMessageShown_ = false;

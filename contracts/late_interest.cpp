@@ -1,5 +1,6 @@
 #include "contracts/late_interest.h"
 
+#include "core/lookups/payment_term_types.h"
 #include "core/rounding.h"
 #include "core/session_state.h"
 #include "ddf/names.h"
@@ -67,8 +68,10 @@ void LateInterest::load(int goodsCode, const QString &date, int client, int cont
                  c.field(lin(ddf::Pirktiek::Poztp)));
     const QString invoiceFrom =
         QStringLiteral("%1 JOIN %2 ON %3 JOIN %4 ON %5")
-            .arg(p.from(), m.from(), m.where(lin(ddf::Mter::Kodas), QStringLiteral("="), p.field(lin(ddf::pard1::MTerm))),
-                 c.from(), c.where(lin(ddf::Pirktiek::Tpkodas), QStringLiteral("="), p.field(lin(ddf::pard1::TpKodas))));
+            .arg(p.from(), core::PaymentTermsSql(folder_, m.alias()),
+                 core::PaymentTermOn(m.alias(), p.field(lin(ddf::pard1::MTerm))), c.from(),
+                 c.where(lin(ddf::Pirktiek::Tpkodas), QStringLiteral("="),
+                         p.field(lin(ddf::pard1::TpKodas))));
     const QString invoiceNumbers =
         QStringLiteral("SELECT +%1 FROM %2 WHERE %3").arg(p.field(lin(ddf::pard1::FaktNr)), invoiceFrom, invoiceWhere);
     auto bind = [&](db::Query &q) {

@@ -56,8 +56,22 @@ QString engineErrorText(int code) {
     return QString();
 }
 
+QString requiredFieldText(const QString &field) {
+    return QStringLiteral("Neužpildytas laukas „%1“.").arg(field);
+}
+
+QString requiredFieldOf(const std::exception &e) {
+    const auto *dbe = dynamic_cast<const db::DbError *>(&e);
+    if (!dbe || dbe->code() != db::ErrorCode::RequiredField) return QString();
+    // The engine's words end with the table and the field: "... failed: klases.klaseid".
+    const QString m = dbe->message().trimmed();
+    return m.mid(m.lastIndexOf(QLatin1Char('.')) + 1);
+}
+
 QString translatedExceptionText(const std::exception &e) {
     if (const auto *dbe = dynamic_cast<const db::DbError *>(&e)) {
+        // Never the engine's English: the field to fill, by its name.
+        if (dbe->code() == db::ErrorCode::RequiredField) return requiredFieldText(requiredFieldOf(e));
         // The engine's conversion of typed text to a field's type is the
         // run-time conversion error of the table below.
         if (dbe->code() == db::ErrorCode::ConvertError) return QString::fromUtf8(kConvertText);

@@ -37,6 +37,11 @@ QString exceptionOwnText(const std::exception &e);
 // The Lithuanian text of an engine error code; empty when the engine's own
 // message stays.
 QString engineErrorText(int code);
+// A field the user must fill, named by its words: "Neužpildytas laukas „…“.".
+QString requiredFieldText(const QString &field);
+// The field an engine error of a required field left blank names; empty for
+// any other error.
+QString requiredFieldOf(const std::exception &e);
 // The text the handler shows for an error, before the box's full stop.
 QString translatedExceptionText(const std::exception &e);
 // The error box adds a full stop to a text whose last character sorts after it.

@@ -1,6 +1,7 @@
 #include "debts/client_debt.h"
 
 #include "core/clock.h"
+#include "core/lookups/payment_term_types.h"
 #include "ddf/names.h"
 #include "platform/db/date_text.h"
 #include "platform/db/query.h"
@@ -26,8 +27,10 @@ void WalkOpenSales(const ClientDebtWalk &w, const std::function<void(const OpenS
                       .arg(f(P::MTerm), m.field(name(ddf::Mter::Tipas)), m.field(name(ddf::Mter::Kodas)), f(P::Suma),
                            f(P::ASuma), f(P::Vsuma), f(P::Vapsuma));
     sql += QStringLiteral("FROM %1 LEFT JOIN %2 ON %3 WHERE %4 AND %5 = 'T' AND %6 IS NOT 'G'")
-               .arg(p.from(), m.from(), m.where(name(ddf::Mter::Kodas), QStringLiteral("="), f(P::MTerm)),
-                    p.where(name(P::TpKodas), QStringLiteral("="), QStringLiteral(":c")), f(P::TPoz), f(P::Tipas));
+               .arg(p.from(), core::PaymentTermsSql(w.dataFolder, m.alias()),
+                    core::PaymentTermOn(m.alias(), f(P::MTerm)),
+                    p.where(name(P::TpKodas), QStringLiteral("="), QStringLiteral(":c")),
+                    f(P::TPoz), f(P::Tipas));
     if (w.unpaidOnly) sql += QStringLiteral(" AND %1 IS NOT 'A'").arg(f(P::APoz));
     if (w.skipInvoice != 0) sql += QStringLiteral(" AND %1 <> :skip").arg(f(P::FaktNr));
     if (!w.invoicesBefore.isEmpty()) sql += QStringLiteral(" AND %1 < :before").arg(f(P::FaktD));

@@ -1,5 +1,6 @@
 #include "debts/creditor_debts.h"
 
+#include "core/lookups/payment_term_types.h"
 #include "core/work_progress.h"
 #include "ddf/names.h"
 #include "debts/summary/debt_summary.h"
@@ -127,18 +128,23 @@ QString CreditorDebts::purchasesSql() const {
     const db::SqlTable h(f, creditorField(ddf::pirknyg1::table_), QStringLiteral("h"));
     const db::SqlTable l(f, creditorField(ddf::pirknyg2::table_), QStringLiteral("l"));
     const db::SqlTable m(f, creditorField(ddf::Mter::table_), QStringLiteral("m"));
-    return QStringLiteral("SELECT h.FaktNr, h.FaktD, h.TpKodas, l.Pkodas, m.Tipas, l.Suma, l.Istraipsnis, l.Projekt, "
-                          "l.Objekt, h.PVMSu, h.IsKur FROM %1 LEFT JOIN %2 ON %3 JOIN %4 ON %5 "
-                          "WHERE %6 AND h.TPoz = 'T' AND h.Matats IS NULL AND (l.Otipas = 't' OR l.Otipas IS NULL)%7 "
-                          "ORDER BY %8, %9, %10")
-        .arg(h.from(), m.from(), m.where(creditorField(ddf::Mter::Kodas), QStringLiteral("="), h.field(creditorField(ddf::pirknyg1::MTerm))),
-             l.from(), l.where(creditorField(ddf::pirknyg2::Faktnr), QStringLiteral("="), h.field(creditorField(ddf::pirknyg1::FaktNr))),
-             h.where(creditorField(ddf::pirknyg1::FaktD), QStringLiteral("<="), QStringLiteral(":end")),
-             creditorRangeConditions(creditorRangesOf(p_), QStringLiteral("h.PKodas"), QStringLiteral("l.Projekt"),
-                             QStringLiteral("l.Objekt")),
+    return QStringLiteral(
+               "SELECT h.FaktNr, h.FaktD, h.TpKodas, l.Pkodas, m.Tipas, l.Suma, l.Istraipsnis, l.Projekt, "
+               "l.Objekt, h.PVMSu, h.IsKur FROM %1 LEFT JOIN %2 ON %3 JOIN %4 ON %5 "
+               "WHERE %6 AND h.TPoz = 'T' AND h.Matats IS NULL AND (l.Otipas = 't' OR l.Otipas IS NULL)%7 "
+               "ORDER BY %8, %9, %10")
+        .arg(h.from(), core::PaymentTermsSql(f, m.alias()),
+             core::PaymentTermOn(m.alias(), h.field(creditorField(ddf::pirknyg1::MTerm))), l.from(),
+             l.where(creditorField(ddf::pirknyg2::Faktnr), QStringLiteral("="),
+                     h.field(creditorField(ddf::pirknyg1::FaktNr))),
+             h.where(creditorField(ddf::pirknyg1::FaktD), QStringLiteral("<="),
+                     QStringLiteral(":end")),
+             creditorRangeConditions(creditorRangesOf(p_), QStringLiteral("h.PKodas"),
+                                     QStringLiteral("l.Projekt"), QStringLiteral("l.Objekt")),
              // By date, then number: the date's index serves the period and
              // the lines of one entry stay together.
-             h.key(creditorField(ddf::pirknyg1::FaktD)), h.key(creditorField(ddf::pirknyg1::FaktNr)),
+             h.key(creditorField(ddf::pirknyg1::FaktD)),
+             h.key(creditorField(ddf::pirknyg1::FaktNr)),
              l.key(creditorField(ddf::pirknyg2::Faktnr)));
 }
 
@@ -147,17 +153,21 @@ QString CreditorDebts::salesSql() const {
     const db::SqlTable h(f, creditorField(ddf::pard1::table_), QStringLiteral("h"));
     const db::SqlTable l(f, creditorField(ddf::pard3::table_), QStringLiteral("l"));
     const db::SqlTable m(f, creditorField(ddf::Mter::table_), QStringLiteral("m"));
-    return QStringLiteral("SELECT h.FaktNr, h.FaktD, h.TpKodas, l.Pkodas, m.Tipas, l.Suma, l.Istraipsnis, l.Projekt, "
-                          "l.Objekt, l.Sapoz FROM %1 LEFT JOIN %2 ON %3 JOIN %4 ON %5 "
-                          "WHERE %6 AND h.TPoz = 'T' AND h.MatAts IS NULL "
-                          "AND (l.Otipas = 'v' OR l.Otipas = 'a' OR l.Otipas IS NULL)%7 ORDER BY %8, %9, %10")
-        .arg(h.from(), m.from(), m.where(creditorField(ddf::Mter::Kodas), QStringLiteral("="), h.field(creditorField(ddf::pard1::MTerm))),
-             l.from(), l.where(creditorField(ddf::pard3::FaktNr), QStringLiteral("="), h.field(creditorField(ddf::pard1::FaktNr))),
-             h.where(creditorField(ddf::pard1::FaktD), QStringLiteral("<="), QStringLiteral(":end")),
-             creditorRangeConditions(creditorRangesOf(p_), QStringLiteral("h.PKodas"), QStringLiteral("l.Projekt"),
-                             QStringLiteral("l.Objekt")),
-             h.key(creditorField(ddf::pard1::FaktD)), h.key(creditorField(ddf::pard1::FaktNr)),
-             l.key(creditorField(ddf::pard3::FaktNr)));
+    return QStringLiteral(
+               "SELECT h.FaktNr, h.FaktD, h.TpKodas, l.Pkodas, m.Tipas, l.Suma, l.Istraipsnis, l.Projekt, "
+               "l.Objekt, l.Sapoz FROM %1 LEFT JOIN %2 ON %3 JOIN %4 ON %5 "
+               "WHERE %6 AND h.TPoz = 'T' AND h.MatAts IS NULL "
+               "AND (l.Otipas = 'v' OR l.Otipas = 'a' OR l.Otipas IS NULL)%7 ORDER BY %8, %9, %10")
+        .arg(
+            h.from(), core::PaymentTermsSql(f, m.alias()),
+            core::PaymentTermOn(m.alias(), h.field(creditorField(ddf::pard1::MTerm))), l.from(),
+            l.where(creditorField(ddf::pard3::FaktNr), QStringLiteral("="),
+                    h.field(creditorField(ddf::pard1::FaktNr))),
+            h.where(creditorField(ddf::pard1::FaktD), QStringLiteral("<="), QStringLiteral(":end")),
+            creditorRangeConditions(creditorRangesOf(p_), QStringLiteral("h.PKodas"),
+                                    QStringLiteral("l.Projekt"), QStringLiteral("l.Objekt")),
+            h.key(creditorField(ddf::pard1::FaktD)), h.key(creditorField(ddf::pard1::FaktNr)),
+            l.key(creditorField(ddf::pard3::FaktNr)));
 }
 
 QString CreditorDebts::settlingSql(bool receipts) const {

@@ -1,5 +1,6 @@
 #include "debts/overdue_debts.h"
 
+#include "core/lookups/payment_term_types.h"
 #include "core/work_progress.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
@@ -214,12 +215,15 @@ void OverdueDebts::readInvoices() {
             .arg(i.field(n("FaktD")), i.field(n("TpKodas")), i.field(n("Suma")), m.field(n("Tipas")),
                  m.field(n("Dienos")), paid, settled, covered, returned)
             .arg(i.from());
-    sql += QStringLiteral("LEFT JOIN %1 ON %2 LEFT JOIN %3 ON %4 WHERE %5 = 'T' AND %6 IS NULL AND (%7 <> 11 OR %7 IS "
-                          "NULL) AND %8")
-               .arg(m.from(), m.where(n("Kodas"), QStringLiteral("="), i.field(n("MTerm"))), c.from(),
-                    c.where(n("Tpkodas"), QStringLiteral("="), i.field(n("TpKodas"))), i.field(n("TPoz")),
-                    i.field(b ? n("MatAts") : n("Matats")), c.field(n("Poztp")),
-                    i.where(n("FaktD"), QStringLiteral("<="), QStringLiteral(":t")));
+    sql +=
+        QStringLiteral(
+            "LEFT JOIN %1 ON %2 LEFT JOIN %3 ON %4 WHERE %5 = 'T' AND %6 IS NULL AND (%7 <> 11 OR %7 IS "
+            "NULL) AND %8")
+            .arg(core::PaymentTermsSql(data, m.alias()),
+                 core::PaymentTermOn(m.alias(), i.field(n("MTerm"))), c.from(),
+                 c.where(n("Tpkodas"), QStringLiteral("="), i.field(n("TpKodas"))),
+                 i.field(n("TPoz")), i.field(b ? n("MatAts") : n("Matats")), c.field(n("Poztp")),
+                 i.where(n("FaktD"), QStringLiteral("<="), QStringLiteral(":t")));
     if (b) sql += QStringLiteral(" AND %1 IS NULL").arg(i.field(n("Tipas")));
     sql += clientFilter(i.field(n("TpKodas")), c, client_.given, city_.given, manager_.given);
     if (accounts_) sql += QStringLiteral(" AND %1 >= :alo AND %1 <= :ahi").arg(i.field(n("BSask")));

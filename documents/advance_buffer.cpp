@@ -1,8 +1,13 @@
 #include "documents/advance_buffer.h"
 
+#include "documents/spending.h"
 #include "documents/work_rows.h"
 #include "documents/work_table.h"
 #include "platform/db/table.h"
+
+#include <QMap>
+
+#include <cmath>
 
 namespace documents {
 
@@ -42,6 +47,36 @@ AdvanceRow AdvanceFrom(db::Table &t) {
     r.AvansasDokVal = f(16); r.VkursasDokData = f(17); r.Istraipsnis = s(18); r.Pkodas = i(19);
     r.Projekt = i(20); r.Objekt = i(21);
     return r;
+}
+
+std::optional<core::Ask> AdvancesSpentMeanwhile(const QString &folder, const char *advancesTable,
+                                                const QList<AdvanceRow> &rows) {
+    struct Use {
+        double taking = 0, takingCurrency = 0, listed = 0, listedCurrency = 0;
+    };
+    QMap<int, Use> uses;
+    for (const AdvanceRow &r : rows) {
+        Use &u = uses[r.MokNr];
+        u.listed += r.Suma;
+        u.listedCurrency += r.VSuma;
+        if (std::fabs(r.MokSuma) <= 0.001) continue;
+        u.taking += r.MokSuma;
+        u.takingCurrency += r.SumMokVal;
+    }
+    db::Table t(folder, QString::fromLatin1(advancesTable));
+    t.open(db::OpenMode::ReadOnly);
+    for (auto it = uses.cbegin(); it != uses.cend(); ++it) {
+        const Use &u = *it;
+        if (std::fabs(u.taking) <= 0.009 || !t.findKey({it.key()})) continue;
+        const bool ownCurrency = t.field(QStringLiteral("Vkodas")).asInteger() != 0;
+        const auto amount = [&t](const char *field) { return t.field(QString::fromLatin1(field)).asFloat(); };
+        const double left = ownCurrency ? amount("VSuma") - amount("AVsuma") : amount("Suma") - amount("ASuma");
+        const Spending s{QString::fromLatin1(advancesTable) + QLatin1Char(':') + QString::number(it.key()),
+                         QString::number(it.key()), true, ownCurrency ? u.listedCurrency : u.listed,
+                         ownCurrency ? u.takingCurrency : u.taking};
+        if (std::optional<core::Ask> refused = spendingAsk(s, left)) return refused;
+    }
+    return std::nullopt;
 }
 
 }  // namespace documents

@@ -2,11 +2,14 @@
 // purchase and the sales invoice: the row, its buffer and its values.
 #pragma once
 
+#include "core/asks.h"
 #include "platform/forward.h"
 
 #include <QList>
 #include <QString>
 #include <QVariant>
+
+#include <optional>
 
 namespace documents {
 
@@ -38,5 +41,14 @@ db::TableDef AdvancesBufferDef();
 QVariantList AdvanceValues(const AdvanceRow &r);
 // The row under t's cursor.
 AdvanceRow AdvanceFrom(db::Table &t);
+
+// The advances a confirmed invoice covers with, read again inside its write
+// (ipl1.db or mok1.db, which spell their fields alike, by MokNr): an advance
+// is a credit the invoice takes of, and the first one that has less left
+// than the rows take of it refuses the save (documents/spending.h). An
+// advance in another currency compares in its own currency. Nothing when
+// every advance has enough (or is gone: the write says so).
+std::optional<core::Ask> AdvancesSpentMeanwhile(const QString &dataFolder, const char *advancesTable,
+                                                const QList<AdvanceRow> &rows);
 
 }  // namespace documents

@@ -18,7 +18,7 @@ bool TakeDueTerm(const QString &folder, const QString &code, const QString &invo
     }
     const std::optional<core::CurrentPaymentTermRecord> term = core::ReferenceLookups(folder).findPaymentTerm(code);
     if (!term) return false;
-    type = term->Tipas.trimmed().isEmpty() ? QStringLiteral("N") : term->Tipas.trimmed();
+    type = term->Tipas.isEmpty() ? QStringLiteral("N") : term->Tipas;
     account = term->Bsask.trimmed();
     const QDate d = QDate::fromString(invoiceDate, QStringLiteral("yyyy.MM.dd"));
     dueDate = d.isValid() ? d.addDays(term->Dienos).toString(QStringLiteral("yyyy.MM.dd")) : invoiceDate;

@@ -9,12 +9,15 @@
 #include "core/rounding.h"
 #include "core/session_state.h"
 #include "core/table_changes.h"
+#include "core/lookups/payment_term_types.h"
 #include "ddf/names.h"
 #include "documents/amounts.h"
 #include "documents/document_error.h"
 #include "documents/document_save.h"
 #include "documents/document_steps.h"
+#include "documents/empty_line.h"
 #include "documents/numbering.h"
+#include "documents/save_abort.h"
 #include "documents/stored_codes.h"
 #include "documents/work_table.h"
 #include "platform/db/table.h"
@@ -390,7 +393,7 @@ bool PrepaymentDocument::ApplyPaymentTerm() {
     if (!term.trimmed().isEmpty()) {
         db::Table t(dataFolder_, pdL(ddf::Mter::table_));
         t.open(db::OpenMode::ReadOnly);
-        if (t.findKey({term.trimmed()})) {
+        if (core::FindPaymentTerm(t, term)) {
             days = int(t.field(pdL(ddf::Mter::Dienos)).asInteger());
             termAccount = t.field(pdL(ddf::Mter::Bsask)).asString().trimmed().toInt();
         } else {
@@ -538,11 +541,11 @@ bool PrepaymentDocument::Uzrasyti(const core::Answers &by, const std::function<v
         return false;
     }
     {
-        // Sales lines without code and sum go; a code not in the goods stops.
+        // Empty lines go, on either side; a code not in the goods stops.
         core::ReferenceLookups refs(dataFolder_);
         QList<PrepaymentRow> kept;
         for (const PrepaymentRow &l : lines()) {
-            if (kind_.sales && l.Kodas == 0 && std::fabs(l.Suma) < 0.005) continue;
+            if (IsEmptyLine(l.Kodas, l.Suma)) continue;
             if (!refs.findGoodsItem(l.Kodas)) {
                 refs.CloseLookupTables();
                 by.show(core::Ask::refusal(7, QString::number(l.Kodas)));
@@ -670,8 +673,7 @@ bool PrepaymentDocument::Uzrasyti(const core::Answers &by, const std::function<v
         }
         save.commit(beforeCommit);
     } catch (const db::DbError &e) {
-        by.show(core::Ask::refusal(40));
-        by.show(documents::SaveFailureAsk(e));
+        TellSaveFailure(by, e);
         return false;
     }
     core::noteTableWritten(header);

@@ -10,6 +10,10 @@
 #include <functional>
 #include <stdexcept>
 
+namespace db {
+class DbError;
+}  // namespace db
+
 namespace documents {
 
 class SaveAbort : public std::runtime_error {
@@ -21,8 +25,16 @@ private:
     QString text_;
 };
 
-// Runs save; a SaveAbort or an engine error ends it with message 40 and the
-// reason (an engine error by SaveFailureAsk), and false.
+// Runs save; a SaveAbort or an engine error ends it, told by TellSaveFailure,
+// and false.
 bool SaveOrShowWhy(const core::Answers &by, const std::function<bool()> &save);
+
+// Why a save failed, once: message 40 ("Dokumento nepavyko išsaugoti.
+// Bandykite dar kartą!") comes first only where trying again may mend it (a
+// record or table another station holds, the disk, a number taken
+// meanwhile); a refusal of what the document holds (no stock, a wrong code,
+// a field to fill) is told alone. An empty reason tells nothing more.
+void TellSaveFailure(const core::Answers &by, const QString &reason);
+void TellSaveFailure(const core::Answers &by, const db::DbError &error);
 
 }  // namespace documents

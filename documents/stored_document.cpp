@@ -1,5 +1,6 @@
 #include "documents/stored_document.h"
 
+#include "core/lookups/payment_term_types.h"
 #include "core/session_state.h"
 #include "ddf/names.h"
 #include "documents/amounts.h"
@@ -149,6 +150,7 @@ void readRoles(const db::Query &q, int &column, Owner &out, const Role<Owner, V>
 
 struct Statements {
     QString header, lines, advances;
+    bool terms = false;  // the payment term is looked up in the terms
 };
 
 void require(const DocumentTables &t) {
@@ -168,7 +170,8 @@ Statements statementsOf(const QString &folder, const DocumentTables &t) {
     Statements s;
     const auto table = [&](const char *n) { return db::Folder::sqlName(folder, name(n)); };
 
-    // The header with its payment term, department and agent.
+    // The header with its department and agent; its payment term is read
+    // after it by the terms' one rule.
     QStringList columns;
     selectRoles(columns, t, QStringLiteral("p"), kHeaderTexts);
     selectRoles(columns, t, QStringLiteral("p"), kHeaderInts);
@@ -176,16 +179,11 @@ Statements statementsOf(const QString &folder, const DocumentTables &t) {
     columns << (t.posted ? QStringLiteral("p.") + name(t.posted) : QStringLiteral("NULL"));
     columns << (t.term ? QStringLiteral("p.") + name(t.term) : QStringLiteral("NULL"));
     QString joins;
-    const bool term = t.term && st.has(ddf::Mter::table_);
+    s.terms = t.term && st.has(ddf::Mter::table_);
     const bool department = t.department && st.has(ddf::Padal::table_);
     const bool agent = t.agent && st.has(ddf::asmenys::table_);
-    columns << (term ? QStringLiteral("m.%1, m.%2").arg(name(ddf::Mter::Tipas), name(ddf::Mter::Dienos))
-                     : QStringLiteral("NULL, NULL"));
     columns << (department ? QStringLiteral("d.") + name(ddf::Padal::Pava) : QStringLiteral("NULL"));
     columns << (agent ? QStringLiteral("a.") + name(ddf::asmenys::Pava) : QStringLiteral("NULL"));
-    if (term)
-        joins += QStringLiteral(" LEFT JOIN %1 m ON m.%2 = +p.%3")
-                     .arg(table(ddf::Mter::table_), st.key(ddf::Mter::table_, ddf::Mter::Kodas), name(t.term));
     if (department)
         joins += QStringLiteral(" LEFT JOIN %1 d ON d.%2 = +p.%3")
                      .arg(table(ddf::Padal::table_), st.key(ddf::Padal::table_, ddf::Padal::Kodas),
@@ -323,13 +321,20 @@ DocumentView readStoredDocument(const QString &dataFolder, const DocumentTables 
     readRoles(h, column, head, kHeaderAmounts);
     head.posted = h.value(column++).toBool();
     head.term.code = h.value(column++).toString();
-    const QVariant termType = h.value(column++);
-    head.term.found = !termType.isNull() && !head.term.code.trimmed().isEmpty();
-    head.term.type = head.term.found ? termType.toString().trimmed() : QString();
-    head.term.days = h.value(column++).toInt();
     head.departmentName = h.value(column++).toString();
     head.agentName = h.value(column++).toString();
     h.close();
+    if (s.terms && !head.term.code.trimmed().isEmpty()) {
+        // A term of no type is the normal term every reader takes it for.
+        db::Table terms(folder, name(ddf::Mter::table_));
+        terms.open(db::OpenMode::ReadOnly);
+        head.term.found = core::FindPaymentTerm(terms, head.term.code);
+        if (head.term.found) {
+            head.term.type =
+                core::PaymentTermTypes::key(terms.field(name(ddf::Mter::Tipas)).asString());
+            head.term.days = int(terms.field(name(ddf::Mter::Dienos)).asInteger());
+        }
+    }
     v.termText = paymentTermText(head.term, head.date);
     v.paymentText = head.prepaid == 1 ? QStringLiteral("Apmokėta avansu.") : v.termText;
     if (head.term.found && head.term.type != QLatin1String("K") && head.term.type != QLatin1String("G"))

@@ -83,8 +83,9 @@ QString purchasesOf(const QString &folder, bool withTerms) {
                        .arg(p1.from(), p2.from(), eq(p2, ddf::pirkim2::FaktNr, p1.field(ddf::pirkim1::FaktNr)),
                             book.from(), eq(book, ddf::pirknyg1::FaktNr, p1.field(ddf::pirkim1::PKnyga)));
     if (withTerms)
-        from += QStringLiteral("left join %1 on %2 ")
-                    .arg(terms.from(), eq(terms, ddf::Mter::Kodas, book.field(ddf::pirknyg1::MTerm)));
+        from += QStringLiteral("left join %1 ")
+                    .arg(core::PaymentTermJoin(folder, terms.alias(),
+                                               book.field(ddf::pirknyg1::MTerm)));
     return from + QStringLiteral("where %1 and ").arg(eq(p1, ddf::pirkim1::TpKodas, QStringLiteral(":klientas")));
 }
 

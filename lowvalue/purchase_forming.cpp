@@ -221,7 +221,7 @@ bool PurchaseLineForm::save() {
         // A field left empty is named; a text that is no code is refused as before.
         const auto missing = [&](const char *field, const QString &text, const char *caption) {
             if (!text.trimmed().isEmpty()) return false;
-            refuse(QString::fromLatin1(field), QStringLiteral("Neužpildytas laukas „%1“.").arg(QString::fromUtf8(caption)));
+            refuse(QString::fromLatin1(field), core::requiredFieldText(QString::fromUtf8(caption)));
             return true;
         };
         if (missing("Priezastis", priezastisText, "Įsig.būdas")) return false;

@@ -5,6 +5,7 @@
 #include "core/record_helpers.h"
 #include "maintenance/database_creation.h"
 #include "maintenance/index_rebuild.h"
+#include "maintenance/return_terms.h"
 #include "maintenance/structure_file.h"
 #include "platform/db/folder.h"
 #include "platform/db/index_shape.h"
@@ -304,6 +305,8 @@ DatabaseUpdate::Result DatabaseUpdate::swap(Run &r) {
         failures += RunVersionScripts(*r.structure, r.fromVersion, dataFolder_);
         for (const ScriptFailure &f : failures)
             LogUpdateLine(LogColour::Red, f.section + ", " + f.line + ": " + f.error);
+        if (core::databaseUpdateNeeded(QString::fromLatin1(kReturnTermsVersion), r.fromVersion))
+            for (const QString &line : MoveReturnsOntoAReturnTerm(dataFolder_)) black(line);
         black(QString());
         tx.commit();
     } catch (const db::DbError &e) {

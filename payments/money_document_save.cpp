@@ -8,6 +8,7 @@
 #include "core/table_changes.h"
 #include "ddf/names.h"
 #include "documents/document_save.h"
+#include "documents/spending.h"
 #include "documents/stored_codes.h"
 #include "payments/money_side.h"
 #include "payments/payment_internal.h"
@@ -46,7 +47,22 @@ SaveOutcome MoneyDocumentSave::run(const std::function<void()> &beforeCommit) {
         checksStopped();
         return SaveOutcome::Stopped;
     }
-    return write(checked, beforeCommit);
+    // What the lines spend is asked about before the write, from the same
+    // walk the write makes again: no question waits while the write holds
+    // the data folder.
+    documents::SpendingAnswers spending(answers_);
+    if (checked.confirmed) {
+        const QList<std::pair<documents::Spending, double>> spent = [&] {
+            PaidAmounts paid(folder_);
+            const QHash<QString, double> givenBack =
+                m_.isNew ? QHash<QString, double>() : storedPaidByDocument(paid, folder_, m_.side().paid, m_.number);
+            const QList<SpendingLine> lines = spendingLines(m_.number, m_.documents().rows(), checked);
+            return spentDocuments(paid, paidDocument(m_.number), lines, givenBack);
+        }();
+        for (const auto &[s, left] : spent)
+            if (!spending.accept(s, left)) return SaveOutcome::Stopped;
+    }
+    return write(checked, spending, beforeCommit);
 }
 
 void MoneyDocumentSave::check(core::Checks &c, MoneyChecked &out) {
@@ -85,7 +101,8 @@ void MoneyDocumentSave::check(core::Checks &c, MoneyChecked &out) {
     out.posted = confirmed && posted;
 }
 
-SaveOutcome MoneyDocumentSave::write(const MoneyChecked &ck, const std::function<void()> &beforeCommit) {
+SaveOutcome MoneyDocumentSave::write(const MoneyChecked &ck, documents::SpendingAnswers &spending,
+                                     const std::function<void()> &beforeCommit) {
     const MoneySide &side = m_.side();
     for (const char *table : lockedTables()) {
         db::Table t(folder_, tableName(table));
@@ -114,6 +131,13 @@ SaveOutcome MoneyDocumentSave::write(const MoneyChecked &ck, const std::function
         removeRows(folder_, side.tables.lines, number);
         removeRows(folder_, side.tables.operation, number);
         writeHeader(number, documentNumber, ck, stored);
+        if (ck.confirmed) {
+            // Read again where no other station writes: a change since the
+            // question asks again, a credit spent meanwhile is refused.
+            PaidAmounts paid(folder_);
+            for (const auto &[s, left] : spentDocuments(paid, paidDocument(number), spendingLines(number, rows, ck)))
+                if (!spending.accept(s, left)) throw PaidMeanwhileRefused{};
+        }
         writeLines(number, rows, ck);
         writeOperation(number, documentNumber, accountLines, ck);
         keepMethodCounter(documentNumber);
@@ -186,63 +210,82 @@ void MoneyDocumentSave::writeHeader(qint64 number, const QString &documentNumber
     row.post();
 }
 
-void MoneyDocumentSave::writeLines(qint64 number, const QList<PaidRow> &rows, const MoneyChecked &ck) {
-    const MoneySide &side = m_.side();
-    LineCodeCheck codes(folder_);
-    PaidAmounts paid(folder_);
+PaidDocument MoneyDocumentSave::paidDocument(qint64 number) const {
     PaidDocument doc;
-    doc.side = side.paid;
+    doc.side = m_.side().paid;
     doc.number = number;
     doc.kind = m_.advance ? 1 : m_.refund ? 2 : 0;
     doc.client = m_.client();
     doc.currency = m_.currency;
-    db::Table lines(folder_, tableName(side.tables.lines));
-    lines.open();
+    return doc;
+}
+
+PaidLine MoneyDocumentSave::paidLineOf(qint64 number, const PaidRow &r, int ordinal, const MoneyChecked &ck) const {
+    const MoneySide &side = m_.side();
     const double units = m_.units < 1 ? 1 : m_.units;
+    double base = r.MokamaSumaLt;
+    const bool noBase = side.baseUpToCentIsNone ? std::fabs(base) <= 0.009 : std::fabs(base) < 0.009;
+    if (noBase) base = m_.currency == 0 ? r.MokSuma : money(r.MokSuma * m_.rate / units);
+    const double inDocument = r.Vkodas != m_.currency ? r.MoksumDokVal : r.MokSuma;
+    PaidLine l;
+    l.Mnum = int(number);
+    l.Mbud = m_.method();
+    l.Pnum = QString::number(ordinal + side.firstLineNumber);
+    l.Gkodas = m_.client();
+    l.TfaktNr = r.Tfaktnr;
+    l.Mdata = m_.paymentDate;
+    if (side.codeLinesDated || !r.byCode()) l.Faktd = r.Data;
+    l.Bsask = r.Bsask;
+    l.Istraipsnis = r.IStraipsnis;
+    l.Projekt = r.Projekt;
+    l.Objekt = r.Objekt;
+    l.Mpoz = r.Poz;
+    l.FaktNr = r.byCode() ? ordinal + 1 : r.Faktnr;
+    if (side.departmentInRpoz) l.Rpoz = r.Pkodas;
+    l.Pkodas = r.Pkodas;
+    l.Avans = r.lineAvans(m_.advance ? 1 : m_.refund ? 2 : 0);
+    l.Tpoz = ck.confirmed ? QStringLiteral("T") : QString();
+    l.Suma = money(base);
+    l.VSuma = money(r.MokSuma);
+    l.SumDokVal = money(inDocument);
+    if (std::fabs(r.KursoPasikeit) > 0.009) {
+        l.KursoSask = r.KursoSask;
+        l.KursoPasikeit = money(r.KursoPasikeit);
+    }
+    return l;
+}
+
+QList<SpendingLine> MoneyDocumentSave::spendingLines(qint64 number, const QList<PaidRow> &rows,
+                                                     const MoneyChecked &ck) const {
+    QList<SpendingLine> out;
+    int ordinal = 0;
+    for (const PaidRow &r : rows) {
+        const bool stored = std::fabs(r.MokSuma) > 0.001;
+        // Every row of a document counts for what it had when listed.
+        out << SpendingLine{paidLineOf(number, r, ordinal, ck), r.MoksumaLt, stored && ck.confirmed};
+        if (stored) ++ordinal;
+    }
+    return out;
+}
+
+void MoneyDocumentSave::writeLines(qint64 number, const QList<PaidRow> &rows, const MoneyChecked &ck) {
+    LineCodeCheck codes(folder_);
+    PaidAmounts paid(folder_);
+    const PaidDocument doc = paidDocument(number);
+    db::Table lines(folder_, tableName(m_.side().tables.lines));
+    lines.open();
     int ordinal = 0;
     for (const PaidRow &r : rows) {
         if (std::fabs(r.MokSuma) <= 0.001) continue;
         codes.check(r.Projekt, r.Objekt, r.Pkodas);
-        double base = r.MokamaSumaLt;
-        const bool noBase = side.baseUpToCentIsNone ? std::fabs(base) <= 0.009 : std::fabs(base) < 0.009;
-        if (noBase) base = m_.currency == 0 ? r.MokSuma : money(r.MokSuma * m_.rate / units);
-        const double inDocument = r.Vkodas != m_.currency ? r.MoksumDokVal : r.MokSuma;
-        PaidLine l;
-        l.Mnum = int(number);
-        l.Mbud = m_.method();
-        l.Pnum = QString::number(ordinal + side.firstLineNumber);
-        ++ordinal;
-        l.Gkodas = m_.client();
-        l.TfaktNr = r.Tfaktnr;
-        l.Mdata = m_.paymentDate;
-        if (side.codeLinesDated || !r.byCode()) l.Faktd = r.Data;
-        l.Bsask = r.Bsask;
-        l.Istraipsnis = r.IStraipsnis;
-        l.Projekt = r.Projekt;
-        l.Objekt = r.Objekt;
-        l.Mpoz = r.Poz;
-        l.FaktNr = r.byCode() ? ordinal : r.Faktnr;
-        if (side.departmentInRpoz) l.Rpoz = r.Pkodas;
-        l.Pkodas = r.Pkodas;
-        l.Avans = r.lineAvans(doc.kind);
-        l.Tpoz = ck.confirmed ? QStringLiteral("T") : QString();
-        l.Suma = money(base);
-        l.VSuma = money(r.MokSuma);
-        l.SumDokVal = money(inDocument);
-        if (std::fabs(r.KursoPasikeit) > 0.009) {
-            l.KursoSask = r.KursoSask;
-            l.KursoPasikeit = money(r.KursoPasikeit);
-        }
+        const PaidLine l = paidLineOf(number, r, ordinal++, ck);
         {
             db::EditGuard row(lines, db::EditGuard::Start::Insert);
             l.write(lines);
             row.post();
         }
         lineSaved(r);
-        if (ck.confirmed) {
-            if (!acceptPaidMeanwhile(paid, doc, l, r.MoksumaLt, answers_)) throw PaidMeanwhileRefused{};
-            addPaidLine(paid, doc, l);
-        }
+        if (ck.confirmed) addPaidLine(paid, doc, l);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "ddf/rows/mok1.h"
 #include "payments/money_document.h"
+#include "payments/paid_amounts.h"
 #include "core/forward.h"
 
 #include <QList>
@@ -14,9 +15,16 @@
 #include <optional>
 #include <utility>
 
+namespace documents {
+class SpendingAnswers;
+}
+
 namespace payments {
 
 struct AccountRow;
+namespace detail {
+struct SpendingLine;
+}
 
 // What the checks leave to the write.
 struct MoneyChecked {
@@ -36,7 +44,8 @@ public:
 
 protected:
     void check(core::Checks &c, MoneyChecked &out);
-    SaveOutcome write(const MoneyChecked &ck, const std::function<void()> &beforeCommit);
+    SaveOutcome write(const MoneyChecked &ck, documents::SpendingAnswers &spending,
+                      const std::function<void()> &beforeCommit);
     void writeOperation(qint64 number, const QString &documentNumber, const QList<AccountRow> &accountLines,
                         const MoneyChecked &ck);
 
@@ -74,6 +83,10 @@ private:
     void writeHeader(qint64 number, const QString &documentNumber, const MoneyChecked &ck,
                      const std::optional<ddf::rows::mok1> &stored);
     void writeLines(qint64 number, const QList<PaidRow> &rows, const MoneyChecked &ck);
+    PaidDocument paidDocument(qint64 number) const;
+    // The line a paid row is stored as (ordinal: of the rows stored before it).
+    PaidLine paidLineOf(qint64 number, const PaidRow &r, int ordinal, const MoneyChecked &ck) const;
+    QList<detail::SpendingLine> spendingLines(qint64 number, const QList<PaidRow> &rows, const MoneyChecked &ck) const;
 };
 
 }  // namespace payments

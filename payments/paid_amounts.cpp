@@ -93,13 +93,6 @@ bool isReturnEntry(const core::PaymentTermTypes &terms, db::Table &book) {
 
 }  // namespace
 
-double bookEntryOpen(double sum, double paid, bool isReturn, bool marked) {
-    if (!isReturn) return sum - paid;
-    return std::min(marked ? sum - paid : -std::fabs(sum), 0.0);
-}
-
-double salesDocumentOpen(double sum, double paid, bool isReturn) { return isReturn ? -(sum + paid) : sum - paid; }
-
 double paidBase(PaidSide side, const PaidLine &line) {
     return side == PaidSide::Receipt ? line.Suma - line.KursoPasikeit : line.Suma + line.KursoPasikeit;
 }
@@ -182,33 +175,39 @@ void PaidAmounts::add(const PaidDocument &d, const PaidLine &l) {
     if (!found) throw PaidDocumentMissing{l.FaktNr};
 }
 
-std::optional<double> PaidAmounts::openNow(const PaidDocument &d, const PaidLine &l) {
+std::optional<PaidAmounts::Found> PaidAmounts::openNow(const PaidDocument &d, const PaidLine &l) {
     if (!linePays(d, l)) return std::nullopt;
-    std::optional<double> open;
+    const auto found = [](const char *table, qint64 number, double open) {
+        return Found{QString::fromLatin1(table) + QLatin1Char(':') + QString::number(number), open};
+    };
     if (d.kind == 1) {
         db::Table &t = tables_->at(folder_, prepaidTable(d));
         if (t.findKey({l.FaktNr}) && ownPrepayment(t, d) && confirmedRecord(t, ddf::parduz1::Tpoz))
-            open = t.field(ddf::parduz1::Suma).asFloat() - t.field(ddf::parduz1::Asuma).asFloat();
-        return open;
+            return found(prepaidTable(d), l.FaktNr,
+                         t.field(ddf::parduz1::Suma).asFloat() - t.field(ddf::parduz1::Asuma).asFloat());
+        return std::nullopt;
     }
     if (d.kind == 2) {
         db::Table &t = tables_->at(folder_, otherHeaderTable(d));
         if (t.findKey({otherSideNumber(l)}))
-            open = t.field(ddf::ipl1::Suma).asFloat() - t.field(ddf::ipl1::ASuma).asFloat();
-        return open;
+            return found(otherHeaderTable(d), otherSideNumber(l),
+                         t.field(ddf::ipl1::Suma).asFloat() - t.field(ddf::ipl1::ASuma).asFloat());
+        return std::nullopt;
     }
     if (isReceipt(d)) {
         db::Table &t = tables_->at(folder_, ddf::pard1::table_);
-        if (t.findKey({invoiceNumber(d, l)}))
-            open = salesDocumentOpen(t.field(ddf::pard1::Suma).asFloat(), t.field(ddf::pard1::ASuma).asFloat(),
-                                     tables_->termTypes(folder_).isReturn(t.field(ddf::pard1::MTerm).asString()));
-        return open;
+        if (!t.findKey({invoiceNumber(d, l)})) return std::nullopt;
+        const bool isReturn = tables_->termTypes(folder_).isReturn(t.field(ddf::pard1::MTerm).asString());
+        return found(ddf::pard1::table_, invoiceNumber(d, l),
+                     salesDocumentOpen(t.field(ddf::pard1::Suma).asFloat(), t.field(ddf::pard1::ASuma).asFloat(), isReturn));
     }
+    std::optional<Found> open;
     const auto read = [&](db::Table &book) {
         if (open || !confirmedRecord(book, ddf::pirknyg1::TPoz)) return;
         const double paid = book.field(ddf::pirknyg1::ASuma).asFloat();
-        open = bookEntryOpen(book.field(ddf::pirknyg1::Suma).asFloat(), paid,
-                             isReturnEntry(tables_->termTypes(folder_), book), std::fabs(paid) >= 0.001);
+        open = found(ddf::pirknyg1::table_, book.field(ddf::pirknyg1::FaktNr).asInteger(),
+                     bookEntryOpen(book.field(ddf::pirknyg1::Suma).asFloat(), paid,
+                                   isReturnEntry(tables_->termTypes(folder_), book), std::fabs(paid) >= 0.001));
     };
     if (l.FaktNr != 0 && !d.revaluation) {
         db::Table &book = tables_->at(folder_, ddf::pirknyg1::table_);

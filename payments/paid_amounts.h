@@ -8,6 +8,7 @@
 #pragma once
 
 #include "ddf/rows/ipl2.h"
+#include "documents/spending.h"
 
 #include <QString>
 
@@ -53,16 +54,10 @@ struct PaidDocumentMissing {
 // Asuma = 2 x Suma, so that it is open by -Suma, as the listing shows it.
 void addPaid(const QString &folder, const PaidDocument &doc, const PaidLine &line);
 
-// What a purchase-book entry has open of `sum` with `paid` paid (both in the
-// base currency or both in the entry's). A return (a term of type "G") is a
-// credit, never a debt: open by -|sum| while no payment has marked it
-// (`marked`: its Asuma is not 0), then by sum - paid, and never above 0.
-double bookEntryOpen(double sum, double paid, bool isReturn, bool marked);
-
-// What a sales invoice has open of `sum` with `paid` paid: a return (a term
-// of type "G") is a credit, open by -(sum + paid), its set-offs adding
-// negative amounts to paid; any other by sum - paid.
-double salesDocumentOpen(double sum, double paid, bool isReturn);
+// What a purchase-book entry and a sales invoice have open: one rule for
+// every reader and writer (documents/spending.h).
+using documents::bookEntryOpen;
+using documents::salesDocumentOpen;
 
 // addPaid and openNow for the many lines of one write transaction: the
 // paid tables stay open from line to line (a cursor opened per line costs a
@@ -75,13 +70,17 @@ public:
     PaidAmounts(const PaidAmounts &) = delete;
     PaidAmounts &operator=(const PaidAmounts &) = delete;
     void add(const PaidDocument &doc, const PaidLine &line);
-    // What is open now (base currency) of the document a line pays, as add
-    // finds it: the sales invoice (by salesDocumentOpen) or confirmed
+    // The document a line pays as add finds it, with what it has open now
+    // (base currency): the sales invoice (by salesDocumentOpen) or confirmed
     // purchase-book entry (by bookEntryOpen) of an ordinary line, the
     // client's confirmed prepayment invoice of an advance line, the other
     // side's advance a refund line gives back (both Suma - Asuma); nothing
     // for a code line or a document not found.
-    std::optional<double> openNow(const PaidDocument &doc, const PaidLine &line);
+    struct Found {
+        QString key;  // its table and number
+        double open = 0;
+    };
+    std::optional<Found> openNow(const PaidDocument &doc, const PaidLine &line);
 
 private:
     struct Tables;

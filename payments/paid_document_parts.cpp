@@ -139,29 +139,58 @@ void addPaidLine(PaidAmounts &paid, const PaidDocument &doc, const PaidLine &lin
     }
 }
 
-bool acceptPaidMeanwhile(PaidAmounts &paid, const PaidDocument &doc, const PaidLine &line, double listedBase,
-                         const core::Answers &answers) {
-    const double paying = paidBase(doc.side, line);
-    if (std::fabs(paying) <= 0.009) return true;
-    const std::optional<double> open = paid.openNow(doc, line);
-    if (!open) return true;
-    const QString number = line.TfaktNr.trimmed().isEmpty() ? QString::number(line.FaktNr) : line.TfaktNr.trimmed();
-    if (paying < 0) {
-        // A credit (a return) set off beyond what it has left would be spent twice.
-        if (paying >= *open - 0.009 || paying < listedBase - 0.009) return true;
-        answers.show(core::Ask::refusal(0, QStringLiteral("Dokumentas %1 kitoje darbo vietoje jau įskaitytas: liko "
-                                                          "įskaityti %2, įskaitoma %3. Išsaugoti negalima: parinkite "
-                                                          "dokumentus iš naujo.")
-                                               .arg(number, QString::number(std::max(0.0, money(-*open)), 'f', 2),
-                                                    QString::number(money(-paying), 'f', 2))));
-        return false;
+QList<std::pair<documents::Spending, double>> spentDocuments(PaidAmounts &paid, const PaidDocument &doc,
+                                                             const QList<SpendingLine> &lines,
+                                                             const QHash<QString, double> &givenBack) {
+    struct Spent {
+        QString shown;
+        double open = 0, listed = 0, taking = 0;
+    };
+    QList<QString> order;
+    QHash<QString, Spent> byDocument;
+    for (const SpendingLine &s : lines) {
+        const std::optional<PaidAmounts::Found> found = paid.openNow(doc, s.line);
+        if (!found) continue;
+        auto it = byDocument.find(found->key);
+        if (it == byDocument.end()) {
+            order << found->key;
+            Spent n;
+            n.shown = s.line.TfaktNr.trimmed().isEmpty() ? QString::number(s.line.FaktNr) : s.line.TfaktNr.trimmed();
+            n.open = found->open + givenBack.value(found->key);
+            it = byDocument.insert(found->key, n);
+        }
+        it->listed += s.listedBase;
+        if (s.pays) it->taking += paidBase(doc.side, s.line);
     }
-    if (paying <= *open + 0.009 || paying > listedBase + 0.009) return true;
-    const QString text = QStringLiteral("Dokumentas %1 kitoje darbo vietoje jau apmokėtas: liko mokėti %2, mokama %3. "
-                                        "Ar vis tiek išsaugoti?")
-                             .arg(number, QString::number(std::max(0.0, money(*open)), 'f', 2),
-                                  QString::number(money(paying), 'f', 2));
-    return answers.answer(core::Ask::question(0, text)) == core::Answer::Yes;
+    QList<std::pair<documents::Spending, double>> out;
+    for (const QString &key : order) {
+        const Spent &d = byDocument.value(key);
+        // A line below 0 sets a credit off (a return, an overpaid document);
+        // on a debt it takes back what was paid, spending nothing.
+        if (d.taking <= 0.009 && (d.taking >= -0.009 || d.listed >= 0)) continue;
+        documents::Spending s{key, d.shown, doc.kind == 2 || d.taking < 0, d.listed, d.taking};
+        double left = d.open;
+        if (d.taking < 0) {
+            s.listed = -d.listed;
+            s.taking = -d.taking;
+            left = -d.open;
+        }
+        out.append({s, left});
+    }
+    return out;
+}
+
+QHash<QString, double> storedPaidByDocument(PaidAmounts &paid, const QString &folder, PaidSide side, qint64 number) {
+    QHash<QString, double> out;
+    const std::optional<StoredPaidDocument> stored = readStoredPaidDocument(folder, side, number);
+    if (!stored || !stored->confirmed) return out;
+    for (const PaidLine &l : storedPaidLines(folder, side == PaidSide::Receipt ? ddf::ipl2::table_ : ddf::mok2::table_,
+                                             number)) {
+        if (l.Tpoz.trimmed() != QLatin1String("T")) continue;
+        if (const std::optional<PaidAmounts::Found> found = paid.openNow(stored->doc, l))
+            out[found->key] += paidBase(side, l);
+    }
+    return out;
 }
 
 core::OperationLine operationLineOf(const AccountRow &a, int side, double amount, const QString &date) {

@@ -67,15 +67,29 @@ void checkFinancialDepartment(const QString &folder, const QString &department);
 // document that is not there ends the save.
 void addPaidLine(PaidAmounts &paid, const PaidDocument &doc, const PaidLine &line);
 
-// A line that pays more than its document (an invoice, a prepayment
-// invoice) has open now, though the listing it was typed against
-// (listedBase, its open amount in the base currency) left room for it:
-// another station paid meanwhile. The user is asked whether to pay it all
-// the same (read inside the save's transaction); false when not, and the
-// save is then rolled back. A credit (a return) set off beyond what it has
-// left now is refused: false, the reason shown.
-bool acceptPaidMeanwhile(PaidAmounts &paid, const PaidDocument &doc, const PaidLine &line, double listedBase,
-                         const core::Answers &answers);
+// A line a save stores, with what its document had open when listed (its
+// row's open amount in the base currency).
+struct SpendingLine {
+    PaidLine line;
+    double listedBase = 0;
+    bool pays = false;  // confirmed, of an amount: it spends
+};
+
+// What a save's lines spend, each document once (documents/spending.h): what
+// the save takes of it, what it had when listed and what it has left now,
+// read through `paid`, plus what the stored version of the document being
+// saved took of it (`givenBack`, by PaidAmounts::Found's key), which the
+// write gives back first. A refund's line gives back the other side's
+// advance and a line setting off (below 0) a return or an overpaid document:
+// credits; any other line pays a debt.
+QList<std::pair<documents::Spending, double>> spentDocuments(PaidAmounts &paid, const PaidDocument &doc,
+                                                             const QList<SpendingLine> &lines,
+                                                             const QHash<QString, double> &givenBack = {});
+
+// What the stored version of a receipt or payment took of each document it
+// pays (base currency), by PaidAmounts::Found's key: nothing when it is not
+// stored confirmed.
+QHash<QString, double> storedPaidByDocument(PaidAmounts &paid, const QString &folder, PaidSide side, qint64 number);
 
 // The account line as the operation posts it on `date`.
 core::OperationLine operationLineOf(const AccountRow &a, int side, double amount, const QString &date);

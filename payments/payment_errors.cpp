@@ -4,6 +4,7 @@
 #include "core/ledger/source_records.h"
 #include "core/lookups/reference_lookups.h"
 #include "documents/document_error.h"
+#include "documents/save_abort.h"
 #include "payments/payment_internal.h"
 #include "platform/db/db_types.h"
 #include "platform/db/table.h"
@@ -15,12 +16,16 @@ namespace payments {
 EKlaidaKodas::EKlaidaKodas(const QString &text) : std::runtime_error(text.toStdString()), text_(text) {}
 
 void showSaveFailure(const core::Answers &answers, const std::exception &e, int code) {
-    if (code != 0) answers.show(core::Ask::refusal(code));
-    if (const auto *k = dynamic_cast<const EKlaidaKodas *>(&e)) {
-        answers.show(core::Ask::refusal(0, k->text()));
+    const auto *k = dynamic_cast<const EKlaidaKodas *>(&e);
+    const auto *d = dynamic_cast<const db::DbError *>(&e);
+    if (code == 40 && (k || d)) {
+        if (k) documents::TellSaveFailure(answers, k->text());
+        else documents::TellSaveFailure(answers, *d);
         return;
     }
-    if (const auto *d = dynamic_cast<const db::DbError *>(&e)) answers.show(documents::SaveFailureAsk(*d));
+    if (code != 0) answers.show(core::Ask::refusal(code));
+    if (k) answers.show(core::Ask::refusal(0, k->text()));
+    else if (d) answers.show(documents::SaveFailureAsk(*d));
     else answers.show(core::Ask::failure(e));
 }
 

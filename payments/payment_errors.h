@@ -1,6 +1,6 @@
 // The exception that ends the save of a receipt or payment: a wrong
 // department, project, object or paid document, or a paid document another
-// station holds. text() is what the user reads after message 40.
+// station holds. text() is what the user reads, alone (documents::TellSaveFailure).
 #pragma once
 
 #include "core/forward.h"
@@ -29,7 +29,8 @@ inline constexpr char kWrongDepartment[] = "Klaidingas padalinio kodas: ";
 inline constexpr char kWrongPaidDocument[] = "Klaidingas nurodytas apmokamas dokumentas: ";
 inline constexpr char kPaymentDocumentNumberTaken[] = "Toks mokėjimo dokumento Nr. jau yra.";
 
-// Message 40 (code 0: none), then the reason a save or delete failed: the
+// The reason a save or delete failed after message 40 (code 0: none; 40 as
+// documents::TellSaveFailure says when it comes): the
 // save's own text, an engine error as every document's save tells it
 // (documents::SaveFailureAsk), anything else translated.
 void showSaveFailure(const core::Answers &answers, const std::exception &e, int code);

@@ -1,6 +1,7 @@
 #include "production/production_statement.h"
 
 #include "core/company_settings.h"
+#include "core/lookups/payment_term_types.h"
 #include "platform/db/table.h"
 #include "platform/excel/workbook.h"
 #include "printforms/container.h"
@@ -98,8 +99,10 @@ private:
                                   t.field(QStringLiteral("Tipas")), h.field(QStringLiteral("Matats")), goods);
             sql.lines << QStringLiteral("FROM %1 JOIN %2 ON %3 LEFT JOIN %4 ON %5 ")
                              .arg(h.from(), d.from(),
-                                  d.where(QStringLiteral("FaktNr"), QStringLiteral("="), h.field(QStringLiteral("FaktNr"))),
-                                  t.from(), t.where(QStringLiteral("Kodas"), QStringLiteral("="), h.field(QStringLiteral("MTerm"))))
+                                  d.where(QStringLiteral("FaktNr"), QStringLiteral("="),
+                                          h.field(QStringLiteral("FaktNr"))),
+                                  core::PaymentTermsSql(folder_, t.alias()),
+                                  core::PaymentTermOn(t.alias(), h.field(QStringLiteral("MTerm"))))
                       << goodsJoin(d.field(QStringLiteral("PrKodas")));
             sql.lines << QStringLiteral("WHERE %1 AND %2 = 'T'")
                              .arg(h.where(QStringLiteral("FaktD"), QStringLiteral("<="), QStringLiteral("?1")),

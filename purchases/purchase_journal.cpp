@@ -1,6 +1,7 @@
 #include "purchases/purchase_journal.h"
 
 #include "core/lock_wait.h"
+#include "core/lookups/payment_term_types.h"
 #include "core/rounding.h"
 #include "ddf/names.h"
 #include "platform/db/date_text.h"
@@ -76,18 +77,21 @@ QString purchaseJournalSql(const QString &dataFolder) {
     // keys on the supplier table's unique code, so it adds no lines. Every
     // join and the period go through the tables' indexes.
     return QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9, %10")
-               .arg(f(p1, pirkim1::TFaktNr), f(p1, pirkim1::FaktD), f(p1, pirkim1::TpKodas), f(p2, pirkim2::Istraipsnis),
-                    f(pr, prekes::PrPav), f(p2, pirkim2::PrSuma), f(p2, pirkim2::PiSuma), f(p2, pirkim2::PVMsuma),
-                    f(m, Mter::Tipas))
+               .arg(f(p1, pirkim1::TFaktNr), f(p1, pirkim1::FaktD), f(p1, pirkim1::TpKodas),
+                    f(p2, pirkim2::Istraipsnis), f(pr, prekes::PrPav), f(p2, pirkim2::PrSuma),
+                    f(p2, pirkim2::PiSuma), f(p2, pirkim2::PVMsuma), f(m, Mter::Tipas))
                .arg(f(p1, pirkim1::Odata)) +
-           QStringLiteral(" FROM %1 LEFT JOIN %2 ON %3 LEFT JOIN %4 ON %5 JOIN %6 ON %7 LEFT JOIN %8 ON %9")
-               .arg(p1.from(), m.from(), on(m, Mter::Kodas, f(p1, pirkim1::MTerm)), t.from(),
+           QStringLiteral(
+               " FROM %1 LEFT JOIN %2 ON %3 LEFT JOIN %4 ON %5 JOIN %6 ON %7 LEFT JOIN %8 ON %9")
+               .arg(p1.from(), core::PaymentTermsSql(dataFolder, m.alias()),
+                    core::PaymentTermOn(m.alias(), f(p1, pirkim1::MTerm)), t.from(),
                     on(t, Pirktiek::Tpkodas, f(p1, pirkim1::TpKodas)), p2.from(),
                     on(p2, pirkim2::FaktNr, f(p1, pirkim1::FaktNr)), pr.from(),
                     on(pr, prekes::PrKodas, f(p2, pirkim2::PrKodas))) +
            QStringLiteral(" WHERE %1 = 'T' AND %2 ORDER BY %3, %4, %5")
                .arg(f(p1, pirkim1::PKnyg),
-                    p1.between(QString::fromLatin1(pirkim1::Odata), QStringLiteral(":from"), QStringLiteral(":to")),
+                    p1.between(QString::fromLatin1(pirkim1::Odata), QStringLiteral(":from"),
+                               QStringLiteral(":to")),
                     f(p1, pirkim1::FaktNr), f(p2, pirkim2::EilNr), f(p2, pirkim2::PrKodas));
 }
 

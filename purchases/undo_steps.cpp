@@ -2,6 +2,7 @@
 
 #include "core/ledger/source_records.h"
 #include "core/messages.h"
+#include "core/lookups/payment_term_types.h"
 #include "ddf/names.h"
 #include "platform/db/table.h"
 #include "purchases/invoice/own_paid.h"
@@ -130,10 +131,8 @@ bool UndoPurchaseInvoice(core::UndoContext &ctx) {
     }
 
     if (book.findKey({ctx.Dnum})) {
-        db::Table terms(folder, puTable(Mter::table_));
-        terms.open();
         const bool isReturn =
-            terms.findKey({book.field(pirknyg1::MTerm).asString()}) && core::sourceMarkIs(terms, Mter::Tipas, "G");
+            core::PaymentTermTypes(folder).isReturn(book.field(pirknyg1::MTerm).asString());
         // The document's own part of the row's paid amounts goes with its
         // confirmation; what others paid on it stays. A return's part is what
         // its save wrote (twice its total by FIFO).

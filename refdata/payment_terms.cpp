@@ -1,5 +1,6 @@
 #include "refdata/payment_terms.h"
 
+#include "core/lookups/payment_term_types.h"
 #include "core/messages.h"
 #include "ddf/names.h"
 #include "platform/db/table.h"
@@ -14,10 +15,20 @@ QString termField(const char *name) { return QString::fromLatin1(name); }
 
 QString paymentTermCode(const QString &typed) { return typed.trimmed().toUpper(); }
 
+namespace {
+bool knownKind(const QString &type) {
+    return type == u"N" || type == u"K" || type == u"G" || type == u"L";
+}
+}  // namespace
+
 QChar paymentTermKind(const QString &tipas) {
-    const QString t = tipas.trimmed().toUpper();
-    if (t == u"N" || t == u"K" || t == u"L") return t.at(0);
-    return u'G';
+    const QString t = core::PaymentTermTypes::key(tipas);
+    return knownKind(t) ? t.at(0) : u'N';
+}
+
+QVariant storedPaymentTermType(const QVariant &tipas) {
+    const QString t = core::PaymentTermTypes::key(tipas.toString());
+    return knownKind(t) ? QVariant(t) : tipas;
 }
 
 QString paymentTermKindCaption(QChar kind) {
@@ -46,10 +57,10 @@ core::DictionaryDescription paymentTermsDescription() {
         }
         return true;
     };
-    // The kind buttons always hold one of the four kinds.
+    // A type the kind buttons do not hold stays until one is picked.
     d.stamp = [](core::RowValues &row) {
         row[termField(Kodas)] = paymentTermCode(row.value(termField(Kodas)).toString());
-        row[termField(Tipas)] = QString(paymentTermKind(row.value(termField(Tipas)).toString()));
+        row[termField(Tipas)] = storedPaymentTermType(row.value(termField(Tipas)));
     };
     return d;
 }

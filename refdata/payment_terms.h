@@ -13,9 +13,13 @@ core::DictionaryDescription paymentTermsDescription();
 
 // A term code as stored: upper case, blanks around it dropped.
 QString paymentTermCode(const QString &typed);
-// The kind a stored Tipas stands for: 'N' normal, 'K' cash, 'L' charity, and
-// 'G' return for any other value (an empty one too).
+// The kind a stored Tipas is read as (core::PaymentTermTypes' reading): 'K'
+// cash, 'G' return, 'L' charity, and 'N' normal for "N" and any other value
+// (an empty one too), which every reader takes as a normal term.
 QChar paymentTermKind(const QString &tipas);
+// The Tipas a save writes: one of the four kinds as the rule reads it, in
+// upper case; any other value (none too) kept as stored.
+QVariant storedPaymentTermType(const QVariant &tipas);
 // "Normalus", "Kasa", "Grąžinimas" or "Labdara".
 QString paymentTermKindCaption(QChar kind);
 

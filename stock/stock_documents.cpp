@@ -7,6 +7,7 @@
 #include "core/text_helpers.h"
 #include "ddf/names.h"
 #include "documents/document_error.h"
+#include "documents/save_abort.h"
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
 #include "platform/db/row_id_writer.h"
@@ -353,12 +354,9 @@ bool RunDocumentSave(const core::Answers &answers, const std::function<void()> &
         return true;
     } catch (const ENeraLikucio &e) {
         *unconfirm = e.unconfirm();
-        answers.show(core::Ask::refusal(40));
-        if (!e.text().isEmpty())
-            answers.show(core::Ask::refusal(0, e.text()));
+        documents::TellSaveFailure(answers, e.text());
     } catch (const db::DbError &e) {
-        answers.show(core::Ask::refusal(40));
-        answers.show(documents::SaveFailureAsk(e));
+        documents::TellSaveFailure(answers, e);
     }
     return false;
 }

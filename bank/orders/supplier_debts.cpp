@@ -4,6 +4,7 @@
 #include "core/rounding.h"
 #include "core/text_helpers.h"
 #include "core/work_progress.h"
+#include "core/lookups/payment_term_types.h"
 #include "ddf/names.h"
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
@@ -39,14 +40,19 @@ struct DueTerm {
 };
 
 QHash<QString, DueTerm> readDueTerms(const QString &folder) {
+    // Walked in key order: the first of two codes read as one is the term.
     QHash<QString, DueTerm> terms;
     db::Table t(folder, sdTable(ddf::Mter::table_));
     t.open(db::OpenMode::ReadOnly);
     for (t.first(); !t.eof(); t.next()) {
+        const QString code =
+            core::PaymentTermTypes::key(t.field(QStringLiteral("Kodas")).asString());
+        if (terms.contains(code)) continue;
         DueTerm term;
-        term.normal = t.field(QStringLiteral("Tipas")).asString().trimmed().toUpper() == QLatin1String("N");
+        term.normal = core::PaymentTermTypes::key(t.field(QStringLiteral("Tipas")).asString()) ==
+                      QLatin1String("N");
         term.days = int(t.field(QStringLiteral("Dienos")).asInteger());
-        terms.insert(t.field(QStringLiteral("Kodas")).asString().trimmed().toUpper(), term);
+        terms.insert(code, term);
     }
     return terms;
 }
@@ -127,7 +133,7 @@ DebtCalculation CalculateDebts(const QString &dataFolder, const DebtQuery &query
         }
         if (q.value(6).toLongLong() != 0) continue;
         const QString faktD = q.value(1).toString();
-        const auto term = terms.constFind(q.value(5).toString().trimmed().toUpper());
+        const auto term = terms.constFind(core::PaymentTermTypes::key(q.value(5).toString()));
         if (term != terms.constEnd()) {
             if (!term->normal) continue;
             if (term->days != 0 && termDueDate(faktD, term->days) > query.date) continue;

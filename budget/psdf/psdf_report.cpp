@@ -2,6 +2,7 @@
 
 #include "budget/budget_names.h"
 #include "budget/psdf/psdf_definition.h"
+#include "core/lookups/payment_term_types.h"
 #include "core/rounding.h"
 #include "core/text_helpers.h"
 #include "core/work_progress.h"
@@ -234,7 +235,9 @@ private:
         if (p_.byItems) {
             docs.sql += QStringLiteral(" AND %1 IS NULL").arg(h.field(l1(ddf::pirknyg1::Matats)));
         } else {
-            from += QStringLiteral(" LEFT JOIN %1 ON %2").arg(m.from(), m.where(l1(ddf::Mter::Kodas), QStringLiteral("="), h.field(l1(ddf::pirknyg1::MTerm))));
+            from += QStringLiteral(" LEFT JOIN %1 ON %2")
+                        .arg(core::PaymentTermsSql(folder, m.alias()),
+                             core::PaymentTermOn(m.alias(), h.field(l1(ddf::pirknyg1::MTerm))));
             docs.sql += QStringLiteral(" AND (%1 <> 'G' OR %1 IS NULL)").arg(m.field(l1(ddf::Mter::Tipas)));
             // The item list limits the documents by their debt account too.
             condition(&docs, QStringLiteral("h.BSask"), p_.items, QStringLiteral("'"));

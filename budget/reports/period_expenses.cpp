@@ -2,6 +2,7 @@
 
 #include "budget/budget_names.h"
 #include "core/excel_handover.h"
+#include "core/lookups/payment_term_types.h"
 #include "core/rounding.h"
 #include "core/text_helpers.h"
 #include "core/work_progress.h"
@@ -147,13 +148,16 @@ core::SqlLines peStatement(const PeriodExpensesParams &p, PeSection s) {
                           b.field(l1(ddf::pirknyg1::TpKodas)), c.field(l1(ddf::Pirktiek::TPav)),
                           b.field(l1(ddf::pirknyg1::Suma)), b.field(l1(ddf::pirknyg1::ASuma)),
                           i.field(l1(ddf::pirkim1::FaktNr)), i.field(l1(ddf::pirkim1::Tekstas)), lineFields, b.from());
-    sql.lines << QStringLiteral(" LEFT JOIN %1 ON %2 LEFT JOIN %3 ON %4")
-                     .arg(t.from(), t.where(l1(ddf::Mter::Kodas), eq, b.field(l1(ddf::pirknyg1::MTerm))), c.from(),
-                          c.where(l1(ddf::Pirktiek::Tpkodas), eq, b.field(l1(ddf::pirknyg1::TpKodas))))
-              << invoiceJoins.arg(peInvoiceOf(d, i, b.field(l1(ddf::pirknyg1::FaktNr)))) << lineJoins
-              << QStringLiteral(" WHERE %1 AND %2 IS NULL AND (%3 <> 'G' OR %3 IS NULL) AND %4 = 'T'")
-                     .arg(b.between(l1(ddf::pirknyg1::FaktD), QStringLiteral("?1"), QStringLiteral("?2")),
-                          b.field(l1(ddf::pirknyg1::APoz)), t.field(l1(ddf::Mter::Tipas)), b.field(l1(ddf::pirknyg1::TPoz)));
+    sql.lines
+        << QStringLiteral(" LEFT JOIN %1 ON %2 LEFT JOIN %3 ON %4")
+               .arg(core::PaymentTermsSql(d, t.alias()),
+                    core::PaymentTermOn(t.alias(), b.field(l1(ddf::pirknyg1::MTerm))), c.from(),
+                    c.where(l1(ddf::Pirktiek::Tpkodas), eq, b.field(l1(ddf::pirknyg1::TpKodas))))
+        << invoiceJoins.arg(peInvoiceOf(d, i, b.field(l1(ddf::pirknyg1::FaktNr)))) << lineJoins
+        << QStringLiteral(" WHERE %1 AND %2 IS NULL AND (%3 <> 'G' OR %3 IS NULL) AND %4 = 'T'")
+               .arg(b.between(l1(ddf::pirknyg1::FaktD), QStringLiteral("?1"), QStringLiteral("?2")),
+                    b.field(l1(ddf::pirknyg1::APoz)), t.field(l1(ddf::Mter::Tipas)),
+                    b.field(l1(ddf::pirknyg1::TPoz)));
     core::AppendValueListCondition(QStringLiteral("b.TpKodas"), p.clients, QString(), &sql);
     core::AppendValueListCondition(QStringLiteral("b.PKodas"), p.departments, QString(), &sql);
     sql.lines << QStringLiteral(" ORDER BY %1, %2, %3")

@@ -1,6 +1,7 @@
 #include "contracts/reports/curator_summary.h"
 
 #include "core/dates.h"
+#include "core/lookups/payment_term_types.h"
 #include "core/rounding.h"
 #include "core/work_progress.h"
 #include "ddf/names.h"
@@ -44,13 +45,17 @@ QHash<qint64, double> ContractIncome(const QString &folder, const ContractIncome
     const QString contract = j.field(csName(ddf::pard2::Sutartis));
     const QString client = i.field(csName(ddf::pard1::TpKodas));
     const QString date = csName(ddf::pard1::FaktD);
-    QString sql = QStringLiteral("SELECT %1, SUM(%2), %12 FROM %3 LEFT JOIN %4 ON %5 JOIN %6 ON %7 WHERE %8 = 'T' AND %1 IS NOT NULL "
-                                 "AND (%9 <> 'G' OR %9 IS NULL) AND %10 >= :nuo AND %10 <= :iki AND %11 >= :nuo AND %11 <= :iki")
-                      .arg(contract, j.field(csName(ddf::pard2::PrSuma)), i.from(), m.from(),
-                           m.where(csName(ddf::Mter::Kodas), QStringLiteral("="), i.field(csName(ddf::pard1::MTerm))), j.from(),
-                           j.where(csName(ddf::pard2::FaktNr), QStringLiteral("="), i.field(csName(ddf::pard1::FaktNr))),
-                           i.field(csName(ddf::pard1::TPoz)), m.field(csName(ddf::Mter::Tipas)))
-                      .arg(i.key(date), i.field(date), p.firstClientOnly ? client : QStringLiteral("0"));
+    QString sql =
+        QStringLiteral(
+            "SELECT %1, SUM(%2), %12 FROM %3 LEFT JOIN %4 ON %5 JOIN %6 ON %7 WHERE %8 = 'T' AND %1 IS NOT NULL "
+            "AND (%9 <> 'G' OR %9 IS NULL) AND %10 >= :nuo AND %10 <= :iki AND %11 >= :nuo AND %11 <= :iki")
+            .arg(contract, j.field(csName(ddf::pard2::PrSuma)), i.from(),
+                 core::PaymentTermsSql(folder, m.alias()),
+                 core::PaymentTermOn(m.alias(), i.field(csName(ddf::pard1::MTerm))), j.from(),
+                 j.where(csName(ddf::pard2::FaktNr), QStringLiteral("="),
+                         i.field(csName(ddf::pard1::FaktNr))),
+                 i.field(csName(ddf::pard1::TPoz)), m.field(csName(ddf::Mter::Tipas)))
+            .arg(i.key(date), i.field(date), p.firstClientOnly ? client : QStringLiteral("0"));
     if (departments.on)
         sql += QStringLiteral(" AND %1 >= :dlo AND %1 <= :dhi").arg(j.field(csName(ddf::pard2::PKodas)));
     if (goods.on) sql += QStringLiteral(" AND %1 >= :glo AND %1 <= :ghi").arg(j.field(csName(ddf::pard2::PrKodas)));

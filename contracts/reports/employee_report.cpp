@@ -3,6 +3,7 @@
 #include "contracts/reports/curator_summary.h"
 #include "core/clock.h"
 #include "core/dates.h"
+#include "core/lookups/payment_term_types.h"
 #include "core/rounding.h"
 #include "core/work_progress.h"
 #include "ddf/names.h"
@@ -59,12 +60,14 @@ QHash<int, double> erDebts(const QString &folder, const ErClients &clients, cons
         const db::SqlTable i(folder, erName(ddf::pard1::table_), QStringLiteral("i"));
         const db::SqlTable m(folder, erName(ddf::Mter::table_), QStringLiteral("m"));
         const QString sum = i.field(erName(ddf::pard1::Suma));
-        run(QStringLiteral("SELECT %1, SUM(CASE WHEN %2 = 'G' THEN -%3 ELSE %3 END) FROM %4 LEFT JOIN %5 ON %6 "
-                           "WHERE %7 AND %8 = 'T' AND %9 <= :iki GROUP BY %1")
-                .arg(i.field(erName(ddf::pard1::TpKodas)), m.field(erName(ddf::Mter::Tipas)), sum, i.from(), m.from(),
-                     m.where(erName(ddf::Mter::Kodas), QStringLiteral("="), i.field(erName(ddf::pard1::MTerm))),
-                     i.in(erName(ddf::pard1::TpKodas), clients.list()), i.field(erName(ddf::pard1::TPoz)),
-                     i.field(erName(ddf::pard1::FaktD))),
+        run(QStringLiteral(
+                "SELECT %1, SUM(CASE WHEN %2 = 'G' THEN -%3 ELSE %3 END) FROM %4 LEFT JOIN %5 ON %6 "
+                "WHERE %7 AND %8 = 'T' AND %9 <= :iki GROUP BY %1")
+                .arg(i.field(erName(ddf::pard1::TpKodas)), m.field(erName(ddf::Mter::Tipas)), sum,
+                     i.from(), core::PaymentTermsSql(folder, m.alias()),
+                     core::PaymentTermOn(m.alias(), i.field(erName(ddf::pard1::MTerm))),
+                     i.in(erName(ddf::pard1::TpKodas), clients.list()),
+                     i.field(erName(ddf::pard1::TPoz)), i.field(erName(ddf::pard1::FaktD))),
             [&](db::Query &q) { debt[int(q.integer(0))] += q.real(1); });
     }
     // Receipts (not advances given back) and the refunds paid: the same shape.

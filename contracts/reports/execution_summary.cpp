@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/dates.h"
+#include "core/lookups/payment_term_types.h"
 #include "core/rounding.h"
 #include "core/text_helpers.h"
 #include "core/work_progress.h"
@@ -208,18 +209,26 @@ QHash<EsKey, QList<EsInvoice>> esInvoices(const QString &folder, const Execution
     // Purchases: every line, so that an invoice naming the contract only in
     // its header is there too.
     sql.lines << QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, ")
-                     .arg(client, f(ddf::pard1::FaktNr), f(ddf::pard1::FaktD), j.field(esName(ddf::pard2::Sutartis)), share,
-                          f(ddf::pard1::VKodas), m.field(esName(ddf::Mter::Tipas)),
+                     .arg(client, f(ddf::pard1::FaktNr), f(ddf::pard1::FaktD),
+                          j.field(esName(ddf::pard2::Sutartis)), share, f(ddf::pard1::VKodas),
+                          m.field(esName(ddf::Mter::Tipas)),
                           purchases ? n.field(esName(ddf::pirknyg1::BSask)) : f(ddf::pard1::BSask))
-              << (purchases ? QStringLiteral("%1, %2, %3, %4, %5")
-                                  .arg(f(ddf::pirkim1::TFaktNr), f(ddf::pirkim1::PKnyga), f(ddf::pirkim1::Sutartis),
-                                       p.inCurrency ? f(ddf::pirkim1::Vsuma) : f(ddf::pirkim1::Suma), f(ddf::pirkim1::PVMsu))
-                            : QStringLiteral("0, 0, 0, 0, 0"))
+              << (purchases
+                      ? QStringLiteral("%1, %2, %3, %4, %5")
+                            .arg(f(ddf::pirkim1::TFaktNr), f(ddf::pirkim1::PKnyga),
+                                 f(ddf::pirkim1::Sutartis),
+                                 p.inCurrency ? f(ddf::pirkim1::Vsuma) : f(ddf::pirkim1::Suma),
+                                 f(ddf::pirkim1::PVMsu))
+                      : QStringLiteral("0, 0, 0, 0, 0"))
               << QStringLiteral(" FROM %1 %2 JOIN %3 ON %4 LEFT JOIN %5 ON %6 LEFT JOIN %7 ON %8")
                      .arg(i.from(), purchases ? QStringLiteral("LEFT") : QString(), j.from(),
-                          j.where(esName(ddf::pard2::FaktNr), QStringLiteral("="), f(ddf::pard1::FaktNr)), t.from(),
-                          t.where(esName(ddf::pvm::PVMKod), QStringLiteral("="), j.field(esName(ddf::pard2::PVM))),
-                          m.from(), m.where(esName(ddf::Mter::Kodas), QStringLiteral("="), f(ddf::pard1::MTerm)));
+                          j.where(esName(ddf::pard2::FaktNr), QStringLiteral("="),
+                                  f(ddf::pard1::FaktNr)),
+                          t.from(),
+                          t.where(esName(ddf::pvm::PVMKod), QStringLiteral("="),
+                                  j.field(esName(ddf::pard2::PVM))),
+                          core::PaymentTermsSql(folder, m.alias()),
+                          core::PaymentTermOn(m.alias(), f(ddf::pard1::MTerm)));
     if (purchases)
         sql.lines << QStringLiteral(" LEFT JOIN %1 ON %2")
                          .arg(n.from(), n.where(esName(ddf::pirknyg1::FaktNr), QStringLiteral("="), f(ddf::pirkim1::PKnyga)));

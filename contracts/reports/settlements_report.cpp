@@ -1,6 +1,7 @@
 #include "contracts/reports/settlements_report.h"
 
 #include "contracts/reports/curator_summary.h"
+#include "core/lookups/payment_term_types.h"
 #include "core/rounding.h"
 #include "core/work_progress.h"
 #include "ddf/names.h"
@@ -112,12 +113,15 @@ public:
         const db::SqlTable m(folder_, srName(ddf::Mter::table_), QStringLiteral("m"));
         const auto f = [&i](const char *n) { return i.field(srName(n)); };
         const QString where = invoiceWhere(i);
-        QString sql = QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9 FROM %10 LEFT JOIN %11 ON %12")
-                          .arg(f(ddf::pard1::TpKodas), f(ddf::pard1::Sutartis), f(ddf::pard1::FaktNr), f(ddf::pard1::FaktD),
-                               f(ddf::pard1::Suma), purchases ? f(ddf::pirkim1::PVMsu) : QStringLiteral("0"),
-                               purchases ? f(ddf::pirkim1::PKnyga) : QStringLiteral("0"), f(ddf::pard1::TPoz),
-                               m.field(srName(ddf::Mter::Tipas)), i.from(), m.from(),
-                               m.where(srName(ddf::Mter::Kodas), QStringLiteral("="), f(ddf::pard1::MTerm)));
+        QString sql = QStringLiteral(
+                          "SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9 FROM %10 LEFT JOIN %11 ON %12")
+                          .arg(f(ddf::pard1::TpKodas), f(ddf::pard1::Sutartis),
+                               f(ddf::pard1::FaktNr), f(ddf::pard1::FaktD), f(ddf::pard1::Suma),
+                               purchases ? f(ddf::pirkim1::PVMsu) : QStringLiteral("0"),
+                               purchases ? f(ddf::pirkim1::PKnyga) : QStringLiteral("0"),
+                               f(ddf::pard1::TPoz), m.field(srName(ddf::Mter::Tipas)), i.from(),
+                               core::PaymentTermsSql(folder_, m.alias()),
+                               core::PaymentTermOn(m.alias(), f(ddf::pard1::MTerm)));
         sql += srClientJoin(folder_, f(ddf::pard1::TpKodas)) + where +
                QStringLiteral(" ORDER BY %1, %2, %3").arg(f(ddf::pard1::TpKodas), f(ddf::pard1::FaktD), f(ddf::pard1::FaktNr));
         QHash<int, SrKey> keyOf;  // invoice -> client and contract

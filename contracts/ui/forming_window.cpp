@@ -364,7 +364,7 @@ bool TPoFSutartFormav::eventFilter(QObject *o, QEvent *e) {
         const int kind = line->property("pickKind").toInt();
         if (kind && core::PickOnKey(kind, line, k)) return true;
     }
-    if (line && e->type() == QEvent::FocusOut && core::leavesField(e)) {
+    if (line && e->type() == QEvent::FocusOut && core::leavesField(e, o)) {
         // The period edits move to whole months.
         const QString t = line->text().trimmed();
         if (!t.isEmpty() && (line == edit("EditNuoData") || line == edit("EditIkiData"))) {
@@ -411,13 +411,14 @@ void TPoFSutartFormav::Toliau() {
         return;
     }
     case Warning: {
-        if (core::AskByCode(0, QStringLiteral("Ar tikrai norite sukurti pardavimo faktūras?")) != core::Answer::Yes)
-            return;
-        if (forming_->proposals().isEmpty()) {
+        // Nothing ticked is nothing to form: said before the question.
+        if (forming_->totals().count == 0) {
             core::ShowErrorByCode(0, QStringLiteral("Nėra ką formuoti."));
             showStep(Editing);
             return;
         }
+        if (core::AskByCode(0, QStringLiteral("Ar tikrai norite sukurti pardavimo faktūras?")) != core::Answer::Yes)
+            return;
         core::ProgressWindowProgress progress;
         const QList<NotCreated> left = forming_->SukurtiFakturas(&progress);
         if (!left.isEmpty()) {

@@ -259,7 +259,7 @@ void TPoFSutPaj2::showDefinition() {
 bool TPoFSutPaj2::kodasExit() {
     if (kodas_->text().trimmed() == model_->kodasText()) return true;
     if (model_->setKodasText(kodas_->text(), core::promptAnswers())) return true;
-    kodas_->setFocus();
+    core::takeFocusInOwnWindow(kodas_);
     kodas_->selectAll();
     return false;
 }
@@ -338,7 +338,7 @@ bool TPoFSutPaj2::eventFilter(QObject *o, QEvent *e) {
             return true;
         }
     }
-    if (o == kodas_ && e->type() == QEvent::FocusOut && !closing_) kodasExit();
+    if (o == kodas_ && e->type() == QEvent::FocusOut && !closing_ && core::leftWithinItsWindow(kodas_)) kodasExit();
     return QWidget::eventFilter(o, e);
 }
 

@@ -270,7 +270,7 @@ int TPoFSutartParam::pickKind(const QLineEdit *line) const {
 }
 
 bool TPoFSutartParam::eventFilter(QObject *o, QEvent *e) {
-    if (e->type() == QEvent::FocusOut && o == edit("EditTarifas")) rateExit();
+    if (o == edit("EditTarifas") && core::leavesField(e, o)) rateExit();
     return SettingsWindow::eventFilter(o, e);
 }
 

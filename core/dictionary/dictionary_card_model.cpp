@@ -161,16 +161,28 @@ DictionaryCardModel::SaveResult DictionaryCardModel::save() {
     // A card showing no row (its table empty) takes what is typed as a new
     // row, as an edit of an empty table appends one.
     const bool isNew = mode_ != Mode::Showing || !loadedKey_.isValid();
-    if (isNew) {
+    RowValues row = values_;
+    if (desc_.stamp) desc_.stamp(row);
+    {
         db::Table t(folder_, desc_.table);
         t.open(db::OpenMode::ReadOnly);
-        if (t.findKey(fullKey(code))) {
+        // A field the table cannot keep blank, named before the engine refuses it.
+        for (int i = 0; i < t.fieldCount(); ++i) {
+            const db::Field f = t.fieldByPos(i);
+            if (!f.required() || desc_.kindFields.contains(f.name(), Qt::CaseInsensitive)) continue;
+            for (auto it = row.cbegin(); it != row.cend(); ++it) {
+                if (it.key().compare(f.name(), Qt::CaseInsensitive) != 0 || !it.value().toString().trimmed().isEmpty())
+                    continue;
+                focusField_ = it.key();
+                ShowErrorByCode(0, requiredFieldText(captions_.value(it.key(), it.key())));
+                return SaveResult::Refused;
+            }
+        }
+        if (isNew && t.findKey(fullKey(code))) {
             keyExists();
             return SaveResult::Refused;
         }
     }
-    RowValues row = values_;
-    if (desc_.stamp) desc_.stamp(row);
     ChangeCache cache(folder_, desc_.table, desc_.kindFields + QStringList{desc_.keyField});
     if (!desc_.kindFields.isEmpty()) cache.setMaster(desc_.kindFields, desc_.kindValues);
     if (isNew) {

@@ -7,6 +7,7 @@
 
 #include "core/dictionary/change_cache.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -103,8 +104,11 @@ public:
     bool isUntouchedNew() const;
 
     // The save: validation, then the edits in one transaction. A refusal
-    // shows its message, keeps every edit and names the field to focus.
+    // shows its message, keeps every edit and names the field to focus; a
+    // field the table requires left blank is refused by the words the card
+    // shows over it (the field's name where it gives none).
     SaveResult save();
+    void setFieldCaption(const QString &field, const QString &caption) { captions_[field] = caption; }
     QString focusField() const { return focusField_; }
 
     // Deletion of the shown row: the description's check (its message),
@@ -142,6 +146,7 @@ private:
     RowValues values_;  // the open edit
     RowValues started_;  // the values a new row started with, its proposed code too
     QString focusField_;
+    QHash<QString, QString> captions_;
 };
 
 // The items (cards, documents) that name a dictionary row, at most `most`

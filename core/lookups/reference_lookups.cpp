@@ -4,6 +4,7 @@
 #include "core/field_list.h"
 #include "core/rounding.h"
 #include "core/text_helpers.h"
+#include "core/lookups/payment_term_types.h"
 #include "platform/db/folder.h"
 #include "platform/db/table.h"
 
@@ -144,12 +145,12 @@ std::optional<CurrentPaymentMethodRecord> ReferenceLookups::findPaymentMethod(in
 std::optional<CurrentPaymentTermRecord> ReferenceLookups::findPaymentTerm(const QString &code) {
     db::Table &t = tables_.table(CachedPaymentTerms);
     CloseAfterUse closer(t);
-    if (!t.findKey({code}))
-        return std::nullopt;
+    // Found and typed as every reader of the terms takes them.
+    if (!FindPaymentTerm(t, code)) return std::nullopt;
     CurrentPaymentTermRecord p;
     p.Kodas = t.fieldByPos(0).asString();
     p.Dienos = int(t.fieldByPos(2).asInteger());
-    p.Tipas = t.fieldByPos(3).asString();
+    p.Tipas = PaymentTermTypes::key(t.fieldByPos(3).asString());
     p.Bsask = text(t, ddf::Mter::Bsask);
     return p;
 }

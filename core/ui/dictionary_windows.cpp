@@ -265,6 +265,7 @@ DictionaryCardWindow::DictionaryCardWindow(const DictionaryCardDef &def, const O
             auto *e = new QLineEdit(this);
             e->setObjectName(c.field);
             e->setMinimumWidth(260);
+            model_->setFieldCaption(c.field, c.label);
             form->addRow(c.label, e);
             edits_[c.field] = e;
             if (c.shownWhen) boxes_[c.field] = e;

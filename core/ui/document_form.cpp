@@ -5,6 +5,7 @@
 #include "core/ui/form_registry.h"
 #include "core/ui/grid_edit_view.h"
 #include "core/ui/main_window.h"
+#include "core/ui/window_parts.h"
 #include "core/widgets/field_captions.h"
 
 #include <QCheckBox>
@@ -292,8 +293,8 @@ bool DocumentForm::eventFilter(QObject *o, QEvent *ev) {
     if (e) {
         if (ev->type() == QEvent::FocusIn) {
             entered_.insert(e, e->text());
-        } else if (ev->type() == QEvent::FocusOut) {
-            if (!runExit(e)) e->setFocus();
+        } else if (ev->type() == QEvent::FocusOut && leftWithinItsWindow(e)) {
+            if (!runExit(e)) takeFocusInOwnWindow(e);
         } else if (ev->type() == QEvent::KeyPress) {
             auto *k = static_cast<QKeyEvent *>(ev);
             const auto kind = pickKinds_.constFind(e);

@@ -2,6 +2,7 @@
 
 #include "core/dictionary/grid_edit_model.h"
 #include "core/ui/grid_print_helpers.h"
+#include "core/ui/window_parts.h"
 #include "core/widgets/field_captions.h"
 
 #include <QCoreApplication>
@@ -147,7 +148,7 @@ void GridEditView::goToPreviousCell() {
 
 bool GridEditView::mayLeaveColumn() {
     if (state() == EditingState && !commitOpenCellEditor(this)) {
-        setFocus();
+        takeFocusInOwnWindow(this);
         return false;
     }
     const QModelIndex at = currentIndex();

@@ -200,19 +200,19 @@ bool ReportQueryWindow::leavePeriod() {
 
 bool ReportQueryWindow::leaveFocusedControl() {
     if (keys.period && keys.period->hasFocus() && !leavePeriod()) {
-        keys.period->setFocus();
+        takeFocusInOwnWindow(keys.period);
         return false;
     }
     return true;
 }
 
 bool ReportQueryWindow::eventFilter(QObject *o, QEvent *e) {
-    if (o == keys.period && keys.period && leavesField(e)) {
+    if (o == keys.period && keys.period && leavesField(e, o)) {
         if (!leavePeriod()) {
             // Refused: back into the edit once the focus has moved on.
             QPointer<QLineEdit> period = keys.period;
             QTimer::singleShot(0, this, [period] {
-                if (period) period->setFocus();
+                if (period) takeFocusInOwnWindow(period);
             });
         }
         return false;

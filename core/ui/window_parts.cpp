@@ -7,6 +7,7 @@
 #include "core/widgets/pick_list.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -106,6 +107,48 @@ bool leavesField(const QEvent *e) {
     if (e->type() != QEvent::FocusOut) return false;
     const Qt::FocusReason why = static_cast<const QFocusEvent *>(e)->reason();
     return why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason;
+}
+
+namespace {
+
+// The window a field is part of: its sub-window in the work area, else its
+// own top window.
+QWidget *ownWindowOf(QWidget *w) {
+    for (QWidget *p = w; p; p = p->parentWidget())
+        if (qobject_cast<QMdiSubWindow *>(p)) return p;
+    return w->window();
+}
+
+}  // namespace
+
+bool leftWithinItsWindow(const QWidget *field) {
+    if (!field) return false;
+    // A window never shown has no other window to be left for.
+    if (!field->window()->isVisible()) return true;
+    // Hidden in a program that is shown: its window is closing.
+    if (!field->isVisible()) return false;
+    // Where the focus went; with the program not active, where it went in
+    // the field's top window.
+    const QWidget *now = QApplication::focusWidget();
+    if (!now) now = field->window()->focusWidget();
+    if (!now) return false;
+    // A window of its own (a pick list, a message) is no leaving of it.
+    if (now->window() != field->window()) return true;
+    const QWidget *own = ownWindowOf(const_cast<QWidget *>(field));
+    return now == own || own->isAncestorOf(now);
+}
+
+bool leavesField(const QEvent *e, const QObject *field) {
+    return leavesField(e) && leftWithinItsWindow(qobject_cast<const QWidget *>(field));
+}
+
+void takeFocusInOwnWindow(QWidget *field) {
+    if (!field || !field->isVisible() || !field->isEnabled()) return;
+    QWidget *now = QApplication::focusWidget();
+    if (now == field) return;
+    QWidget *own = ownWindowOf(field);
+    if (!now || !own->isVisible() || (now != own && !own->isAncestorOf(now))) return;
+    field->setFocus(Qt::OtherFocusReason);
 }
 
 void showToolbarStateOf(QWidget *window, const RecordWindow &record) {

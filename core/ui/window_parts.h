@@ -65,6 +65,22 @@ ToolbarState availableOnly(std::initializer_list<RecordAction> actions);
 // A focus-out that leaves the field: not another window (a pick list, a
 // message) taking the focus.
 bool leavesField(const QEvent *e);
+// And the focus going on inside the field's own window (leftWithinItsWindow).
+bool leavesField(const QEvent *e, const QObject *field);
+// True while a field being left gives the focus to another control of its
+// own window (or keeps it: Enter, a command): only then is it checked and
+// a refusal told. Left for another window, the work area, a message or a
+// window that closes, it keeps its text unchecked until it is left in its
+// window or its document is saved (which checks it again).
+bool leftWithinItsWindow(const QWidget *field);
+// A field refused when it is left (a code not in its dictionary, a number
+// that is none) keeps its text, says so once (its check's message) and
+// takes the focus back only while the focus went on inside the field's own
+// window and that window is shown: never from another window, the work
+// area, a message or a window that closes, so two windows never hand the
+// focus to each other. Every leave check calls it in place of setFocus(),
+// for the field it refused or the control a leaving moves on to.
+void takeFocusInOwnWindow(QWidget *field);
 
 // The toolbar shows the record window's state while its window is the
 // active sub-window.

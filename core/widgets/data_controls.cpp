@@ -1,3 +1,4 @@
+#include "core/ui/window_parts.h"
 #include "core/widgets/data_controls.h"
 
 #include "core/error_messages.h"
@@ -50,7 +51,7 @@ bool updateOrKeepFocus(QWidget *control, const std::function<void()> &update) {
         update();
         return true;
     } catch (const std::exception &e) {
-        control->setFocus();
+        takeFocusInOwnWindow(control);
         HandleApplicationError(e);
         return false;
     }

@@ -99,11 +99,11 @@ void TDateEdit::mouseReleaseEvent(QMouseEvent *e) {
 
 void TDateEdit::focusOutEvent(QFocusEvent *e) {
     // The message box of a refusal takes the focus while it is up: no second leaving.
-    if (!leaving_ && leavesField(e)) {
+    if (!leaving_ && leavesField(e, this)) {
         leaving_ = true;
         const bool ok = dateExit();
         leaving_ = false;
-        if (!ok) QTimer::singleShot(0, this, [this] { setFocus(); });
+        if (!ok) QTimer::singleShot(0, this, [this] { takeFocusInOwnWindow(this); });
     }
     QLineEdit::focusOutEvent(e);
 }
@@ -184,7 +184,7 @@ void TDateDBEdit::mouseReleaseEvent(QMouseEvent *e) {
 }
 
 void TDateDBEdit::focusOutEvent(QFocusEvent *e) {
-    if (leaving_ || !leavesField(e)) {
+    if (leaving_ || !leavesField(e, this)) {
         QLineEdit::focusOutEvent(e);
         return;
     }
@@ -192,7 +192,7 @@ void TDateDBEdit::focusOutEvent(QFocusEvent *e) {
     bool refused = false;
     const bool written = updateOrKeepFocus(this, [this, &refused] { refused = !updateData(); });
     leaving_ = false;
-    if (refused) QTimer::singleShot(0, this, [this] { setFocus(); });
+    if (refused) QTimer::singleShot(0, this, [this] { takeFocusInOwnWindow(this); });
     if (written) QLineEdit::focusOutEvent(e);
 }
 

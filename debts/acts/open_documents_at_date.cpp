@@ -1,6 +1,7 @@
 // The documents of a settlement act as they stood on a debt date: each
 // family read once, its payments, receipts, advance usages, refunds, returns
 // and earlier acts summed per document by one grouped read each.
+#include "core/lookups/payment_term_types.h"
 #include "debts/acts/open_documents.h"
 
 #include "core/rounding.h"
@@ -30,6 +31,11 @@ public:
         tables_.emplace(QString::fromLatin1(alias),
                         db::SqlTable(folder_, QString::fromLatin1(table), QString::fromLatin1(alias)));
     }
+    // The payment terms as their one rule reads them, joined by their code.
+    void terms(const char *alias) {
+        table(alias, ddf::Mter::table_);
+        terms_ << QString::fromLatin1(alias);
+    }
     db::Query &run(QString sql, const QVariantMap &binds) {
         static const QRegularExpression token(
             QStringLiteral("\\{(\\w+)(?:([.?])(\\w+)(?:(=|<=)(:\\w+|\\w+\\.\\w+))?)?\\}"));
@@ -39,10 +45,14 @@ public:
             const QRegularExpressionMatch m = it.next();
             out += sql.mid(last, m.capturedStart() - last);
             const db::SqlTable &t = tables_.at(m.captured(1));
+            const bool terms = terms_.contains(m.captured(1));
             if (m.captured(2).isEmpty())
-                out += t.from();
+                out += terms ? core::PaymentTermsSql(folder_, t.alias()) : t.from();
             else if (m.captured(2) == QLatin1String("."))
                 out += t.field(m.captured(3));
+            else if (terms)
+                out += t.field(m.captured(3)) + QStringLiteral(" = ") +
+                       core::TermCodeSql(valueOf(m.captured(5)));
             else
                 out += t.where(m.captured(3), m.captured(4), valueOf(m.captured(5)));
             last = m.capturedEnd();
@@ -64,6 +74,7 @@ private:
     QString folder_;
     db::Query q_;
     std::map<QString, db::SqlTable> tables_;
+    QStringList terms_;
 };
 
 struct Taken {
@@ -151,7 +162,7 @@ void CollectOpenDocumentsAtDate(const OpenDocumentsQuery &query, qint64 client, 
         const TakenBy settled = settledByActs(folder, 1, "TiekejoKodas", supplier, d);
         DateSql p(folder);
         p.table("p", ddf::pirknyg1::table_);
-        p.table("t", ddf::Mter::table_);
+        p.terms("t");
         p.table("g", ddf::pirkim1::table_);
         for (db::Query &q = p.run(
                  QStringLiteral("SELECT {p.FaktNr}, {p.FaktD}, {p.OData}, {p.TFaktNr}, {p.BSask}, {p.PKodas}, "
@@ -234,7 +245,7 @@ void CollectOpenDocumentsAtDate(const OpenDocumentsQuery &query, qint64 client, 
         const TakenBy settled = settledByActs(folder, 2, "KlientoKodas", client, d);
         DateSql p(folder);
         p.table("p", ddf::pard1::table_);
-        p.table("t", ddf::Mter::table_);
+        p.terms("t");
         for (db::Query &q = p.run(
                  QStringLiteral("SELECT {p.FaktNr}, {p.FaktD}, {p.DokumentoNr}, {p.BSask}, {p.PKodas}, {p.VKodas}, "
                                 "{p.Vkursas}, {p.Vkiekis}, {p.Suma}, {p.Vsuma}, {p.AvSuma}, {p.MTerm}, {t.Tipas}, "

@@ -4,10 +4,12 @@
 #include "core/company_settings.h"
 #include "core/ledger/ledger_posting.h"
 #include "core/ledger/source_records.h"
+#include "core/lookups/payment_term_types.h"
 #include "core/rounding.h"
 #include "ddf/names.h"
 #include "debts/acts/open_documents.h"
 #include "documents/document_save.h"
+#include "documents/spending.h"
 #include "platform/db/date_text.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
@@ -67,6 +69,9 @@ const DocumentKind &kindOf(int tipas) {
     };
     return kinds[std::clamp(tipas, 1, 4) - 1];
 }
+
+// The act's question ended the save with a "Ne".
+struct ActNotSaved {};
 
 }  // namespace
 
@@ -408,7 +413,7 @@ QString SettlementAct::clientName(qint64 code) const {
 }
 
 bool SettlementAct::SaveAct(const std::function<void()> &beforeCommit,
-                            const std::function<bool(const QString &dates)> &askDate) {
+                            const std::function<bool(const QString &dates)> &askDate, const core::Answers &answers) {
     refusedCode = documents::CodePlace();
     // The parties the window looked up when their edits were left (an empty
     // edit or 0 is none); looked up again inside the write.
@@ -443,6 +448,13 @@ bool SettlementAct::SaveAct(const std::function<void()> &beforeCommit,
         confirm = false;
         throw;
     }
+    // What the act covers is asked about before the write, from the walk
+    // the write makes again: no question waits while the write holds the
+    // data folder.
+    documents::SpendingAnswers spending(answers);
+    if (confirm)
+        for (const auto &[s, left] : SpentDocuments())
+            if (!spending.accept(s, left)) return false;
     const std::vector<ActLine> keptLines = lines;
     const ActHeader keptHeader = header;
     bool codeGone = false;
@@ -471,12 +483,21 @@ bool SettlementAct::SaveAct(const std::function<void()> &beforeCommit,
                 if (header.AktoNumeris.isEmpty()) header.AktoNumeris = QString::number(header.Numeris);
             }
         }
+        // Read again where no other station writes: a change since the
+        // question asks again, a credit spent meanwhile is refused.
+        if (confirm)
+            for (const auto &[s, left] : SpentDocuments())
+                if (!spending.accept(s, left)) throw ActNotSaved{};
         WriteActTables();
         if (confirm) {
             ApplyCoveredAmounts();
             PostActOperation();
         }
         save.commit(beforeCommit);
+    } catch (const ActNotSaved &) {
+        lines = keptLines;
+        header = keptHeader;
+        return false;
     } catch (...) {
         lines = keptLines;
         header = keptHeader;
@@ -562,6 +583,38 @@ void SettlementAct::WriteActTables() {
         t.field(tableText(S3::Padalinys)).setAsInteger(r.Padalinys);
         e.post();
     }
+}
+
+QList<std::pair<documents::Spending, double>> SettlementAct::SpentDocuments() const {
+    // The act covers purchases and advance payments and receipts by Suma -
+    // ASuma, sales by the sales rule (a return term gives back its paid part).
+    const core::PaymentTermTypes terms(dataFolder_);
+    QList<std::pair<documents::Spending, double>> out;
+    for (const ActLine &l : lines) {
+        if (!l.hasCovered()) continue;
+        const double rate = CurrencyRate(l);
+        if (rate == 0) continue;  // the write refuses it
+        const DocumentKind &k = kindOf(l.Tipas);
+        db::Table d(dataFolder_, tableText(k.table));
+        d.open(db::OpenMode::ReadOnly);
+        if (!d.findKey({l.SaskNr})) continue;  // the write says it is missing
+        const double sum = d.field(QStringLiteral("Suma")).asFloat();
+        const double paid = d.field(QStringLiteral("ASuma")).asFloat();
+        const bool returned = l.Tipas == 2 && terms.isReturn(d.field(tableText(ddf::pard1::MTerm)).asString());
+        const double open = l.Tipas == 2 ? documents::salesDocumentOpen(sum, paid, returned) : sum - paid;
+        // What the write adds to the document's paid amount (a confirmed
+        // act's covered currency amounts at the act date's rate).
+        const double taking = actMoney(l.rate() * actMoney(l.coveredOrZero() / rate));
+        const bool advance = l.Tipas == 3 || l.Tipas == 4;
+        const bool credit = advance || l.open() < 0;
+        // Covering less than nothing of a debt spends nothing.
+        if (!credit && taking <= 0) continue;
+        const double sign = credit && !advance ? -1 : 1;
+        out.append({{QString::fromLatin1(k.table) + QLatin1Char(':') + QString::number(l.SaskNr), l.FaktNr.trimmed(),
+                     credit, sign * l.open(), sign * taking},
+                    sign * open});
+    }
+    return out;
 }
 
 void SettlementAct::ApplyCoveredAmounts() {

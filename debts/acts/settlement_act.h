@@ -6,6 +6,7 @@
 #pragma once
 
 #include "debts/acts/act_lines.h"
+#include "documents/spending.h"
 #include "documents/stored_codes.h"
 
 #include <QMap>
@@ -116,9 +117,15 @@ public:
     // Outside the working period (TIK_DATA) askDate gets the dates' text
     // ("act date ; operation date") and a false answer stops the save before
     // anything is written: SaveAct then gives false.
+    // What the act covers of each document is read before the write and
+    // again inside it (documents/spending.h): a debt paid meanwhile is asked
+    // about through `answers` ("Ne" gives false, nothing written), a credit
+    // (an advance, a return) spent meanwhile or covered beyond what it has
+    // left is refused (shown through `answers`, false).
     // beforeCommit: the last step inside the transaction (tests).
     bool SaveAct(const std::function<void()> &beforeCommit = {},
-                 const std::function<bool(const QString &dates)> &askDate = {});
+                 const std::function<bool(const QString &dates)> &askDate = {},
+                 const core::Answers &answers = core::Answers());
     // Deletes an unconfirmed act; false when it was confirmed meanwhile (or
     // is confirmed): nothing is deleted.
     bool DeleteAct();
@@ -126,6 +133,8 @@ public:
 private:
     void WriteActTables();
     void ApplyCoveredAmounts();
+    // Each covered document with what it has left now (documents/spending.h).
+    QList<std::pair<documents::Spending, double>> SpentDocuments() const;
     void PostActOperation();
     void addAccount(const QString &account, int side, int department, double debit, double credit);
     QString currencySign(int code) const;

@@ -1,5 +1,6 @@
 #include "debts/budget/dimension_summary.h"
 
+#include "core/lookups/payment_term_types.h"
 #include "debts/summary/debt_summary.h"
 
 #include "core/text_helpers.h"
@@ -92,23 +93,31 @@ QString dimensionStatement(const QString &d, const DimensionFilters &f, Dimensio
         const db::SqlTable h(d, dsName(ddf::pirknyg1::table_), QStringLiteral("h"));
         const db::SqlTable l(d, dsName(ddf::pirknyg2::table_), QStringLiteral("l"));
         const db::SqlTable m(d, dsName(ddf::Mter::table_), QStringLiteral("m"));
-        return QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13, %14 FROM %15 LEFT JOIN %16 "
-                              "ON %17 JOIN %18 ON %19 WHERE %20 = 'T' AND coalesce(%21, 0) = 0 AND "
-                              "coalesce(%22, '') IN ('t', 'a', 'k', '') AND %23%24 ORDER BY %25")
+        return QStringLiteral(
+                   "SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13, %14 FROM %15 LEFT JOIN %16 "
+                   "ON %17 JOIN %18 ON %19 WHERE %20 = 'T' AND coalesce(%21, 0) = 0 AND "
+                   "coalesce(%22, '') IN ('t', 'a', 'k', '') AND %23%24 ORDER BY %25")
             .arg(h.field(QStringLiteral("FaktNr")), h.field(QStringLiteral("OData")),
-                 h.field(QStringLiteral("TpKodas")), h.field(QStringLiteral("PKodas")), m.field(QStringLiteral("Tipas")),
-                 l.field(QStringLiteral("Suma")), l.field(QStringLiteral("Istraipsnis")),
-                 l.field(QStringLiteral("Projekt")), l.field(QStringLiteral("Objekt")))
-            .arg(l.field(QStringLiteral("Otipas")), h.field(QStringLiteral("PVMSu")), h.field(QStringLiteral("IsKur")),
-                 h.field(QStringLiteral("BSask")), h.field(QStringLiteral("RPoz")), h.from(), m.from(),
-                 m.where(k, QStringLiteral("="), h.field(QStringLiteral("MTerm"))), l.from())
-            .arg(l.where(QStringLiteral("Faktnr"), QStringLiteral("="), h.field(QStringLiteral("FaktNr"))),
-                 h.field(QStringLiteral("TPoz")), h.field(QStringLiteral("Matats")), l.field(QStringLiteral("Otipas")),
+                 h.field(QStringLiteral("TpKodas")), h.field(QStringLiteral("PKodas")),
+                 m.field(QStringLiteral("Tipas")), l.field(QStringLiteral("Suma")),
+                 l.field(QStringLiteral("Istraipsnis")), l.field(QStringLiteral("Projekt")),
+                 l.field(QStringLiteral("Objekt")))
+            .arg(l.field(QStringLiteral("Otipas")), h.field(QStringLiteral("PVMSu")),
+                 h.field(QStringLiteral("IsKur")), h.field(QStringLiteral("BSask")),
+                 h.field(QStringLiteral("RPoz")), h.from(), core::PaymentTermsSql(d, m.alias()),
+                 m.field(k) + QStringLiteral(" = ") +
+                     core::TermCodeSql(h.field(QStringLiteral("MTerm"))),
+                 l.from())
+            .arg(l.where(QStringLiteral("Faktnr"), QStringLiteral("="),
+                         h.field(QStringLiteral("FaktNr"))),
+                 h.field(QStringLiteral("TPoz")), h.field(QStringLiteral("Matats")),
+                 l.field(QStringLiteral("Otipas")),
                  h.where(QStringLiteral("OData"), QStringLiteral("<="), QStringLiteral(":end")),
-                 dimensionConditions(f, h.field(QStringLiteral("TpKodas")), h.field(QStringLiteral("PKodas")),
-                                     l.field(QStringLiteral("Projekt")), l.field(QStringLiteral("Objekt")),
-                                     l.field(QStringLiteral("Istraipsnis")), h.field(QStringLiteral("BSask")),
-                                     h.field(QStringLiteral("RPoz"))),
+                 dimensionConditions(
+                     f, h.field(QStringLiteral("TpKodas")), h.field(QStringLiteral("PKodas")),
+                     l.field(QStringLiteral("Projekt")), l.field(QStringLiteral("Objekt")),
+                     l.field(QStringLiteral("Istraipsnis")), h.field(QStringLiteral("BSask")),
+                     h.field(QStringLiteral("RPoz"))),
                  h.key(QStringLiteral("FaktNr")));
     }
     if (pass == DsSales) {
@@ -117,23 +126,31 @@ QString dimensionStatement(const QString &d, const DimensionFilters &f, Dimensio
         const db::SqlTable m(d, dsName(ddf::Mter::table_), QStringLiteral("m"));
         // The debt account filter takes the invoice's debt lines (the credit
         // lines, Sapoz 2, add nothing).
-        return QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13 FROM %14 LEFT JOIN %15 "
-                              "ON %16 JOIN %17 ON %18 WHERE %19 = 'T' AND coalesce(%20, 0) = 0 AND "
-                              "coalesce(%21, '') IN ('v', 'a', '') AND %22%23 ORDER BY %24")
+        return QStringLiteral(
+                   "SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13 FROM %14 LEFT JOIN %15 "
+                   "ON %16 JOIN %17 ON %18 WHERE %19 = 'T' AND coalesce(%20, 0) = 0 AND "
+                   "coalesce(%21, '') IN ('v', 'a', '') AND %22%23 ORDER BY %24")
             .arg(h.field(QStringLiteral("FaktNr")), h.field(QStringLiteral("FaktD")),
-                 h.field(QStringLiteral("TpKodas")), l.field(QStringLiteral("Pkodas")), m.field(QStringLiteral("Tipas")),
-                 l.field(QStringLiteral("Suma")), l.field(QStringLiteral("Istraipsnis")),
-                 l.field(QStringLiteral("Projekt")), l.field(QStringLiteral("Objekt")))
-            .arg(l.field(QStringLiteral("Otipas")), l.field(QStringLiteral("Sapoz")), h.field(QStringLiteral("BSask")),
-                 h.field(QStringLiteral("RPoz")), h.from(), m.from(),
-                 m.where(k, QStringLiteral("="), h.field(QStringLiteral("MTerm"))), l.from(),
-                 l.where(QStringLiteral("FaktNr"), QStringLiteral("="), h.field(QStringLiteral("FaktNr"))))
-            .arg(h.field(QStringLiteral("TPoz")), h.field(QStringLiteral("MatAts")), l.field(QStringLiteral("Otipas")),
+                 h.field(QStringLiteral("TpKodas")), l.field(QStringLiteral("Pkodas")),
+                 m.field(QStringLiteral("Tipas")), l.field(QStringLiteral("Suma")),
+                 l.field(QStringLiteral("Istraipsnis")), l.field(QStringLiteral("Projekt")),
+                 l.field(QStringLiteral("Objekt")))
+            .arg(l.field(QStringLiteral("Otipas")), l.field(QStringLiteral("Sapoz")),
+                 h.field(QStringLiteral("BSask")), h.field(QStringLiteral("RPoz")), h.from(),
+                 core::PaymentTermsSql(d, m.alias()),
+                 m.field(k) + QStringLiteral(" = ") +
+                     core::TermCodeSql(h.field(QStringLiteral("MTerm"))),
+                 l.from(),
+                 l.where(QStringLiteral("FaktNr"), QStringLiteral("="),
+                         h.field(QStringLiteral("FaktNr"))))
+            .arg(h.field(QStringLiteral("TPoz")), h.field(QStringLiteral("MatAts")),
+                 l.field(QStringLiteral("Otipas")),
                  h.where(QStringLiteral("FaktD"), QStringLiteral("<="), QStringLiteral(":end")),
-                 dimensionConditions(f, h.field(QStringLiteral("TpKodas")), l.field(QStringLiteral("Pkodas")),
-                                     l.field(QStringLiteral("Projekt")), l.field(QStringLiteral("Objekt")),
-                                     l.field(QStringLiteral("Istraipsnis")), l.field(QStringLiteral("Bsask")),
-                                     QString()),
+                 dimensionConditions(
+                     f, h.field(QStringLiteral("TpKodas")), l.field(QStringLiteral("Pkodas")),
+                     l.field(QStringLiteral("Projekt")), l.field(QStringLiteral("Objekt")),
+                     l.field(QStringLiteral("Istraipsnis")), l.field(QStringLiteral("Bsask")),
+                     QString()),
                  h.key(QStringLiteral("FaktNr")));
     }
     const bool receipts = pass == DsReceipts;

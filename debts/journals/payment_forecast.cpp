@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/dates.h"
+#include "core/lookups/payment_term_types.h"
 #include "core/text_helpers.h"
 #include "core/work_progress.h"
 #include "ddf/names.h"
@@ -106,13 +107,12 @@ ForecastBuilt buildForecastStatement(const PaymentForecastParams &p) {
         return forecastHasField(h, name) ? h.field(bn(name)) : QStringLiteral("NULL");
     };
 
-    QString from = QStringLiteral("%1 LEFT JOIN %2 ON %3 LEFT JOIN %4 ON %5")
-                       .arg(h.from(), m.from(),
-                            m.where(QStringLiteral("Kodas"), QStringLiteral("="),
-                                    h.field(QStringLiteral("MTerm"))),
-                            c.from(),
-                            c.where(QStringLiteral("Tpkodas"), QStringLiteral("="),
-                                    h.field(QStringLiteral("TpKodas"))));
+    QString from =
+        QStringLiteral("%1 LEFT JOIN %2 ON %3 LEFT JOIN %4 ON %5")
+            .arg(h.from(), core::PaymentTermsSql(d, m.alias()),
+                 core::PaymentTermOn(m.alias(), h.field(QStringLiteral("MTerm"))), c.from(),
+                 c.where(QStringLiteral("Tpkodas"), QStringLiteral("="),
+                         h.field(QStringLiteral("TpKodas"))));
     QString groupValue = QStringLiteral("NULL"), groupName = QStringLiteral("NULL");
     const auto dict = [&](const QString &value, const char *dictTable, const char *key,
                           const char *name) {

@@ -1,5 +1,6 @@
 #include "debts/summary/balance_totals.h"
 
+#include "core/lookups/payment_term_types.h"
 #include "debts/summary/client_stream.h"
 
 #include "core/company_settings.h"
@@ -89,18 +90,22 @@ Statement statementOf(const DebtSummaryParams &p, const Ranges &r, bool buyers, 
                     << std::pair{QStringLiteral(":r2"), r.accountNumberTo};
         }
         if (kind == SourceKind::Invoices) {
-            s.sql = QStringLiteral("SELECT %1, %2, %3, m.Tipas, %4, %5, %6, %7, %8, %9, %10, %11, %12 FROM %13 "
-                                   "LEFT JOIN %14 ON %15 WHERE %16 ORDER BY %17, %18, %19")
-                        .arg(h.field(QStringLiteral("TpKodas")), h.field(QStringLiteral("FaktNr")), date,
-                             h.field(QStringLiteral("Suma")),
-                             buyers ? h.field(QStringLiteral("DokumentoNr")) : h.field(QStringLiteral("TFaktNr")),
-                             h.field(QStringLiteral("BSask")), h.field(QStringLiteral("RPoz")),
-                             h.field(QStringLiteral("AvSuma")), h.field(QStringLiteral("Vsuma")))
-                        .arg(h.field(QStringLiteral("Vkursas")), h.field(QStringLiteral("Vkiekis")),
-                             h.field(QStringLiteral("VKodas")), h.from(), m.from(),
-                             m.where(bn(ddf::Mter::Kodas), QStringLiteral("="), h.field(QStringLiteral("MTerm"))), where,
-                             h.key(QStringLiteral("TpKodas")), h.field(QStringLiteral("FaktD")))
-                        .arg(h.field(QStringLiteral("FaktNr")));
+            s.sql =
+                QStringLiteral(
+                    "SELECT %1, %2, %3, m.Tipas, %4, %5, %6, %7, %8, %9, %10, %11, %12 FROM %13 "
+                    "LEFT JOIN %14 ON %15 WHERE %16 ORDER BY %17, %18, %19")
+                    .arg(h.field(QStringLiteral("TpKodas")), h.field(QStringLiteral("FaktNr")),
+                         date, h.field(QStringLiteral("Suma")),
+                         buyers ? h.field(QStringLiteral("DokumentoNr"))
+                                : h.field(QStringLiteral("TFaktNr")),
+                         h.field(QStringLiteral("BSask")), h.field(QStringLiteral("RPoz")),
+                         h.field(QStringLiteral("AvSuma")), h.field(QStringLiteral("Vsuma")))
+                    .arg(h.field(QStringLiteral("Vkursas")), h.field(QStringLiteral("Vkiekis")),
+                         h.field(QStringLiteral("VKodas")), h.from(),
+                         core::PaymentTermsSql(d, m.alias()),
+                         core::PaymentTermOn(m.alias(), h.field(QStringLiteral("MTerm"))), where,
+                         h.key(QStringLiteral("TpKodas")), h.field(QStringLiteral("FaktD")))
+                    .arg(h.field(QStringLiteral("FaktNr")));
         } else {
             // The rate changes of the same invoices, by invoice number.
             const db::SqlTable c(d, bn(buyers ? ddf::pard5::table_ : ddf::pirkim5::table_), QStringLiteral("c"));

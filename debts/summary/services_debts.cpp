@@ -1,5 +1,6 @@
 #include "debts/summary/services_debts.h"
 
+#include "core/lookups/payment_term_types.h"
 #include "core/work_progress.h"
 #include "ddf/names.h"
 #include "debts/summary/client_stream.h"
@@ -40,17 +41,22 @@ detail::Statement invoicesStatement(const DebtSummaryParams &p) {
     const QString ofInvoice = l.where(sn(ddf::pard2::FaktNr), QStringLiteral("="), h.field(QStringLiteral("FaktNr")));
     const QString last = QStringLiteral("(SELECT %1 FROM %2 WHERE %3 ORDER BY %4 DESC, %5 DESC LIMIT 1)");
     const QString eil = l.key(QStringLiteral("EilNr")), code = l.key(QStringLiteral("PrKodas"));
-    return {QStringLiteral("SELECT %1, %2, %3, m.Tipas, %4, %5, (SELECT count(*) FROM %6 WHERE %7), %8, %9 FROM %10 "
-                           "LEFT JOIN %11 ON %12 WHERE %13 AND %14 = 'T' AND coalesce(%15, '') >= :a1 AND "
-                           "coalesce(%15, '') <= :a2 AND %3 <= :end ORDER BY %16, %2")
-                .arg(h.field(QStringLiteral("TpKodas")), h.field(QStringLiteral("FaktNr")), h.field(QStringLiteral("OData")),
-                     h.field(QStringLiteral("PVMSu")), h.field(QStringLiteral("Avans")), l.from(), ofInvoice,
-                     last.arg(l.field(QStringLiteral("PrKodas")), l.from(), ofInvoice, eil, code),
-                     last.arg(l.field(QStringLiteral("PrSuma")), l.from(), ofInvoice, eil, code))
-                .arg(h.from(), m.from(), m.where(sn(ddf::Mter::Kodas), QStringLiteral("="), h.field(QStringLiteral("MTerm"))),
-                     h.between(QStringLiteral("TpKodas"), QStringLiteral(":c1"), QStringLiteral(":c2")),
-                     h.field(QStringLiteral("TPoz")), h.field(QStringLiteral("BSask")), h.key(QStringLiteral("TpKodas"))),
-            servicesBinds(p)};
+    return {
+        QStringLiteral(
+            "SELECT %1, %2, %3, m.Tipas, %4, %5, (SELECT count(*) FROM %6 WHERE %7), %8, %9 FROM %10 "
+            "LEFT JOIN %11 ON %12 WHERE %13 AND %14 = 'T' AND coalesce(%15, '') >= :a1 AND "
+            "coalesce(%15, '') <= :a2 AND %3 <= :end ORDER BY %16, %2")
+            .arg(h.field(QStringLiteral("TpKodas")), h.field(QStringLiteral("FaktNr")),
+                 h.field(QStringLiteral("OData")), h.field(QStringLiteral("PVMSu")),
+                 h.field(QStringLiteral("Avans")), l.from(), ofInvoice,
+                 last.arg(l.field(QStringLiteral("PrKodas")), l.from(), ofInvoice, eil, code),
+                 last.arg(l.field(QStringLiteral("PrSuma")), l.from(), ofInvoice, eil, code))
+            .arg(h.from(), core::PaymentTermsSql(d, m.alias()),
+                 core::PaymentTermOn(m.alias(), h.field(QStringLiteral("MTerm"))),
+                 h.between(QStringLiteral("TpKodas"), QStringLiteral(":c1"), QStringLiteral(":c2")),
+                 h.field(QStringLiteral("TPoz")), h.field(QStringLiteral("BSask")),
+                 h.key(QStringLiteral("TpKodas"))),
+        servicesBinds(p)};
 }
 
 // The buyers' confirmed receipt lines up to the period end on the account

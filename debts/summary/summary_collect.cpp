@@ -11,6 +11,7 @@
 // their order for each, so that a client's rows never wait on another
 // client's. A row is only ever found again among its own client's rows, so
 // the rows are those of running each collector over all clients in turn.
+#include "core/lookups/payment_term_types.h"
 #include "debts/summary/summary_internal.h"
 
 #include "core/rounding.h"
@@ -1316,11 +1317,14 @@ void Collector::Impl::openSide(Side &s) {
         if (b) {
             const db::SqlTable g(data, n(P1::table_), QStringLiteral("g"));
             const db::SqlTable gm(data, n(ddf::Mter::table_), QStringLiteral("gm"));
-            c[hReturnedTermKind] = QStringLiteral("CASE WHEN %6 IS NOT NULL THEN (SELECT %1 FROM %2 JOIN %3 ON %4 WHERE %5) END")
-                                       .arg(gm.field(n(ddf::Mter::Tipas)), g.from(), gm.from(),
-                                            gm.where(n(ddf::Mter::Kodas), QStringLiteral("="), g.field(n(P1::MTerm))),
-                                            g.where(n(P1::FaktNr), QStringLiteral("="), f(P1::GrazFaktura)),
-                                            f(P1::GrazFaktura));
+            c[hReturnedTermKind] =
+                QStringLiteral(
+                    "CASE WHEN %6 IS NOT NULL THEN (SELECT %1 FROM %2 JOIN %3 ON %4 WHERE %5) END")
+                    .arg(gm.field(n(ddf::Mter::Tipas)), g.from(),
+                         core::PaymentTermsSql(data, gm.alias()),
+                         core::PaymentTermOn(gm.alias(), g.field(n(P1::MTerm))),
+                         g.where(n(P1::FaktNr), QStringLiteral("="), f(P1::GrazFaktura)),
+                         f(P1::GrazFaktura));
             c[hSupplierReturnDate] = QStringLiteral("NULL");
         } else {
             c[hReturnedTermKind] = QStringLiteral("NULL");
@@ -1328,17 +1332,21 @@ void Collector::Impl::openSide(Side &s) {
             // supplier's number whose term differs.
             const db::SqlTable o(data, n(B1::table_), QStringLiteral("o"));
             c[hSupplierReturnDate] =
-                QStringLiteral("CASE WHEN trim(%1) = 'G' THEN (SELECT %2 FROM %3 WHERE %4 AND %5 = %6 AND "
-                               "%7 IS NOT %8 ORDER BY %9 LIMIT 1) END")
+                QStringLiteral(
+                    "CASE WHEN %1 = 'G' THEN (SELECT %2 FROM %3 WHERE %4 AND %5 = %6 AND "
+                    "%7 IS NOT %8 ORDER BY %9 LIMIT 1) END")
                     .arg(m.field(n(ddf::Mter::Tipas)), o.field(n(B1::FaktD)), o.from(),
-                         o.where(n(B1::TpKodas), QStringLiteral("="), f(B1::TpKodas)), o.key(n(B1::TFaktNr)),
-                         h.key(n(B1::TFaktNr)), o.field(n(B1::MTerm)), f(B1::MTerm), o.key(n(B1::FaktNr)));
+                         o.where(n(B1::TpKodas), QStringLiteral("="), f(B1::TpKodas)),
+                         o.key(n(B1::TFaktNr)), h.key(n(B1::TFaktNr)),
+                         core::TermCodeSql(o.field(n(B1::MTerm))), core::TermCodeSql(f(B1::MTerm)),
+                         o.key(n(B1::FaktNr)));
         }
         OrderedSelect st;
         st.columns = c;
         st.first = h.from();
         st.joins = QStringLiteral("LEFT JOIN %1 ON %2")
-                       .arg(m.from(), m.where(n(ddf::Mter::Kodas), QStringLiteral("="), f(b ? P1::MTerm : B1::MTerm)));
+                       .arg(core::PaymentTermsSql(data, m.alias()),
+                            core::PaymentTermOn(m.alias(), f(b ? P1::MTerm : B1::MTerm)));
         st.where = headerWhere;
         st.order << clientKey << f(b ? P1::FaktD : B1::FaktD) << f(b ? P1::FaktNr : B1::FaktNr);
         // The invoice number is unique: the order is whole.

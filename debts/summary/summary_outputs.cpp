@@ -2,6 +2,7 @@
 
 #include "core/excel_handover.h"
 #include "core/rounding.h"
+#include "core/lookups/payment_term_types.h"
 #include "ddf/names.h"
 #include "debts/summary/debt_summary.h"
 #include "platform/db/table.h"
@@ -179,8 +180,7 @@ QString WriteEuroDebtCsv(const QString &folder, const DebtSummary &s, double eur
     const QString from = s.params().periodFrom;
     db::Table invoices(s.params().dataFolder, outFieldName(ddf::pard1::table_));
     invoices.open(db::OpenMode::ReadOnly);
-    db::Table terms(s.params().dataFolder, outFieldName(ddf::Mter::table_));
-    terms.open(db::OpenMode::ReadOnly);
+    const core::PaymentTermTypes terms(s.params().dataFolder);
     db::Table clients(s.params().dataFolder, outFieldName(ddf::Pirktiek::table_));
     clients.open(db::OpenMode::ReadOnly);
     auto euro = [euroRate](const SummaryRow &r) {
@@ -198,8 +198,7 @@ QString WriteEuroDebtCsv(const QString &folder, const DebtSummary &s, double eur
             printed = invoices.field(outFieldName(ddf::pard1::DokumentoNr)).asString().trimmed();
             if (printed.isEmpty()) printed = number.trimmed();
             term = invoices.field(outFieldName(ddf::pard1::MTerm)).asString().trimmed();
-            if (!term.isEmpty() && terms.findKey({term}) &&
-                terms.field(outFieldName(ddf::Mter::Tipas)).asString().trimmed() == QLatin1String("G")) {
+            if (terms.isReturn(term)) {
                 printed += QStringLiteral(" - Grąž.");
                 term.clear();
             }

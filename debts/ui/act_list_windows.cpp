@@ -27,7 +27,7 @@ constexpr int kActListClientPick = 10, kActListCategoryPick = 28;
 core::DocumentListDef actList() {
     core::DocumentListDef d;
     d.className = QString::fromLatin1(kActListClass);
-    d.caption = QStringLiteral("Tarpusavio atsiskatymo aktai");
+    d.caption = QStringLiteral("Tarpusavio atsiskaitymo aktai");
     d.table = QStringLiteral("Suder1.db");
     d.initialOrder = QStringLiteral("Numeris");
     core::ListColumn name{QString(), QStringLiteral("Pavadinimas")};

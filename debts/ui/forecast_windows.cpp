@@ -27,6 +27,7 @@
 #include "core/text_helpers.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/text_list_printer.h"
+#include "core/ui/window_parts.h"
 #include "core/work_progress.h"
 #include "debts/journals/forecast_container.h"
 #include "debts/ui/grid_filter.h"
@@ -113,7 +114,7 @@ TfMokPrognozUzkl::~TfMokPrognozUzkl() = default;
 
 bool TfMokPrognozUzkl::eventFilter(QObject *o, QEvent *e) {
     // The date written out in full on leaving it.
-    if (o == EditLaikotarpis && e->type() == QEvent::FocusOut) {
+    if (o == EditLaikotarpis && core::leavesField(e, o)) {
         if (auto full = core::ExpandTypedDate(EditLaikotarpis->text()))
             EditLaikotarpis->setText(*full);
     }

@@ -10,6 +10,7 @@
 #include "core/text_helpers.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/text_list_printer.h"
+#include "core/ui/window_parts.h"
 #include "core/work_progress.h"
 
 #include <QCheckBox>
@@ -90,7 +91,7 @@ TfUzdelstuSkoluUzkl::~TfUzdelstuSkoluUzkl() = default;
 
 bool TfUzdelstuSkoluUzkl::eventFilter(QObject *o, QEvent *e) {
     // The debt date written out in full on leaving it.
-    if (o == EditLaikotarpis && e->type() == QEvent::FocusOut) {
+    if (o == EditLaikotarpis && core::leavesField(e, o)) {
         if (auto full = core::ExpandTypedDate(EditLaikotarpis->text())) EditLaikotarpis->setText(*full);
     }
     // Enter in the client edit opens the report.

@@ -4,6 +4,7 @@
 
 #include "core/clock.h"
 #include "core/dates.h"
+#include "core/ui/window_parts.h"
 #include "core/widgets/filter_window.h"
 #include "core/widgets/pick_list.h"
 #include "debts/work_tables.h"
@@ -441,8 +442,12 @@ void TPoFSuder::buildUi() {
         numeris_->setText(QString::number(model_.header.Numeris));
         changed();
     });
-    connect(klientas_, &QLineEdit::editingFinished, this, [this] { clientLeft(); });
-    connect(tiekejas_, &QLineEdit::editingFinished, this, [this] { supplierLeft(); });
+    connect(klientas_, &QLineEdit::editingFinished, this, [this] {
+        if (core::leftWithinItsWindow(klientas_)) clientLeft();
+    });
+    connect(tiekejas_, &QLineEdit::editingFinished, this, [this] {
+        if (core::leftWithinItsWindow(tiekejas_)) supplierLeft();
+    });
     connect(data_, &QLineEdit::editingFinished, this, [this] { actDateLeft(); });
     connect(sutartis_, &QLineEdit::editingFinished, this, [this] {
         if (loading_ || sutartis_->text() == model_.header.contract) return;
@@ -762,7 +767,7 @@ void TPoFSuder::supplierLeft() {
             core::ShowErrorByCode(7, typed);
             model_.header.supplier = typed;
         }
-        tiekejas_->setFocus();
+        core::takeFocusInOwnWindow(tiekejas_);
         return;
     }
     shownSupplier_ = typed;
@@ -852,7 +857,8 @@ bool TPoFSuder::save() {
     if (tiekejas_->hasFocus() && tiekejas_->text().trimmed() != model_.header.supplier) supplierLeft();
     pullHeader();
     try {
-        if (!model_.SaveAct({}, [](const QString &dates) { return core::AskByCode(1, dates) == core::Answer::Yes; }))
+        if (!model_.SaveAct({}, [](const QString &dates) { return core::AskByCode(1, dates) == core::Answer::Yes; },
+                            core::promptAnswers()))
             return false;
     } catch (const ActError &e) {
         patvirtinti_->setChecked(model_.confirm);

@@ -1,5 +1,6 @@
 #include "exchange/exports/contract_analysis.h"
 
+#include "core/lookups/payment_term_types.h"
 #include "exchange/outside_folder.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
@@ -150,19 +151,25 @@ QList<ContractAnalysisFile> ContractAnalysisFiles(const QString &dataFolder, con
                                     i.field(QStringLiteral("Objekt")), i.field(QStringLiteral("Projekt")),
                                     i.field(QStringLiteral("PrSuma")), s.field(QStringLiteral("Numeris")),
                                     grp.field(QStringLiteral("PardSa"))};
-    q.prepare(QStringLiteral("SELECT ") + incomeColumns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + p.from() +
-              QStringLiteral(" JOIN %1 ON %2").arg(i.from(), eq(i, "FaktNr", p.field(QStringLiteral("FaktNr")))) +
+    q.prepare(QStringLiteral("SELECT ") + incomeColumns.join(QStringLiteral(", ")) +
+              QStringLiteral(" FROM ") + p.from() +
+              QStringLiteral(" JOIN %1 ON %2")
+                  .arg(i.from(), eq(i, "FaktNr", p.field(QStringLiteral("FaktNr")))) +
               QStringLiteral(" JOIN %1 ON %2 AND %3 AND %4 = %5")
-                  .arg(s.from(), eq(s, "PirkPard", QStringLiteral("0")), eq(s, "Numeris", i.field(QStringLiteral("Sutartis"))),
+                  .arg(s.from(), eq(s, "PirkPard", QStringLiteral("0")),
+                       eq(s, "Numeris", i.field(QStringLiteral("Sutartis"))),
                        s.field(QStringLiteral("Pakeitimas")), validVersion) +
-              contractJoin(m, eq(m, "Kodas", p.field(QStringLiteral("MTerm")))) +
+              QStringLiteral(" LEFT JOIN ") +
+              core::PaymentTermJoin(dataFolder, m.alias(), p.field(QStringLiteral("MTerm"))) +
               contractJoin(c, eq(c, "Tpkodas", p.field(QStringLiteral("TpKodas")))) +
               contractJoin(g, eq(g, "PrKodas", i.field(QStringLiteral("PrKodas")))) +
-              contractJoin(grp, eq(grp, "Lnr", g.field(QStringLiteral("LNr")))) + QStringLiteral(" WHERE ") +
+              contractJoin(grp, eq(grp, "Lnr", g.field(QStringLiteral("LNr")))) +
+              QStringLiteral(" WHERE ") +
               p.between(QStringLiteral("FaktD"), QStringLiteral(":Nuo"), QStringLiteral(":Iki")) +
               QStringLiteral(" AND %1 = 'T' AND (%2 IS NULL OR %2 <> 'G') ORDER BY %3, %4, %5")
-                  .arg(p.field(QStringLiteral("TPoz")), m.field(QStringLiteral("Tipas")), p.key(QStringLiteral("FaktD")),
-                       i.key(QStringLiteral("FaktNr")), i.key(QStringLiteral("EilNr"))));
+                  .arg(p.field(QStringLiteral("TPoz")), m.field(QStringLiteral("Tipas")),
+                       p.key(QStringLiteral("FaktD")), i.key(QStringLiteral("FaktNr")),
+                       i.key(QStringLiteral("EilNr"))));
     q.bind(QStringLiteral("Nuo"), from);
     q.bind(QStringLiteral("Iki"), to);
     q.exec();

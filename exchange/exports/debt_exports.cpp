@@ -1,5 +1,6 @@
 #include "exchange/exports/debt_exports.h"
 
+#include "core/lookups/payment_term_types.h"
 #include "core/work_progress.h"
 #include "exchange/exports/crm_debt_sink.h"
 #include "exchange/outside_folder.h"
@@ -53,10 +54,12 @@ QList<DaiselaDebt> SelectDaiselaDebts(const QString &dataFolder, core::WorkProgr
                               c.field(QStringLiteral("Poztp")),  p.field(QStringLiteral("Suma")),
                               p.field(QStringLiteral("ASuma")),  m.field(QStringLiteral("Tipas")),
                               m.field(QStringLiteral("Dienos")), v.field(QStringLiteral("Zenklas"))};
-    q.prepare(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + p.from() +
-              debtJoin(m, "Kodas", p.field(QStringLiteral("MTerm"))) + debtJoin(c, "Tpkodas", p.field(QStringLiteral("TpKodas"))) +
-              debtJoin(v, "Kodas", p.field(QStringLiteral("VKodas"))) + QStringLiteral(" WHERE ") + unpaidInvoices(p) +
-              QStringLiteral(" ORDER BY ") + p.key(QStringLiteral("FaktNr")));
+    q.prepare(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
+              QStringLiteral(" FROM ") + p.from() + QStringLiteral(" LEFT JOIN ") +
+              core::PaymentTermJoin(dataFolder, m.alias(), p.field(QStringLiteral("MTerm"))) +
+              debtJoin(c, "Tpkodas", p.field(QStringLiteral("TpKodas"))) +
+              debtJoin(v, "Kodas", p.field(QStringLiteral("VKodas"))) + QStringLiteral(" WHERE ") +
+              unpaidInvoices(p) + QStringLiteral(" ORDER BY ") + p.key(QStringLiteral("FaktNr")));
     q.exec();
     QList<DaiselaDebt> out;
     core::WorkProgressScope steps(progress, QStringLiteral("Prašom palaukti - skaičiuoju..."), 0);
@@ -142,13 +145,17 @@ CrmDebtRunResult ExportCrmDebts(const QString &dataFolder, CrmDebtSink &sink, co
     const db::SqlTable c(dataFolder, QStringLiteral("pirktiek.db"), QStringLiteral("c"));
     const QString debt = QStringLiteral("(ifnull(%1, 0) - ifnull(%2, 0))")
                              .arg(p.field(QStringLiteral("Suma")), p.field(QStringLiteral("ASuma")));
-    q.prepare(QStringLiteral("SELECT %1, SUM(CASE WHEN abs(%2) > 0.009 THEN %2 ELSE 0 END), MAX(%3), MAX(%4) FROM %5")
-                  .arg(p.field(QStringLiteral("TpKodas")), debt, c.field(QStringLiteral("Tpkodas")),
-                       c.field(QStringLiteral("Ikodas")), p.from()) +
-              debtJoin(m, "Kodas", p.field(QStringLiteral("MTerm"))) + debtJoin(c, "Tpkodas", p.field(QStringLiteral("TpKodas"))) +
-              QStringLiteral(" WHERE ") + unpaidInvoices(p) +
-              QStringLiteral(" AND (%1 IS NULL OR %1 <> 'G') GROUP BY %2 ORDER BY %2")
-                  .arg(m.field(QStringLiteral("Tipas")), p.field(QStringLiteral("TpKodas"))));
+    q.prepare(
+        QStringLiteral(
+            "SELECT %1, SUM(CASE WHEN abs(%2) > 0.009 THEN %2 ELSE 0 END), MAX(%3), MAX(%4) FROM %5")
+            .arg(p.field(QStringLiteral("TpKodas")), debt, c.field(QStringLiteral("Tpkodas")),
+                 c.field(QStringLiteral("Ikodas")), p.from()) +
+        QStringLiteral(" LEFT JOIN ") +
+        core::PaymentTermJoin(dataFolder, m.alias(), p.field(QStringLiteral("MTerm"))) +
+        debtJoin(c, "Tpkodas", p.field(QStringLiteral("TpKodas"))) + QStringLiteral(" WHERE ") +
+        unpaidInvoices(p) +
+        QStringLiteral(" AND (%1 IS NULL OR %1 <> 'G') GROUP BY %2 ORDER BY %2")
+            .arg(m.field(QStringLiteral("Tipas")), p.field(QStringLiteral("TpKodas"))));
     q.exec();
     core::WorkProgressScope steps(progress, QStringLiteral("Prašom palaukti - skaičiuoju..."), 0);
     qint64 n = 0;

@@ -1,5 +1,6 @@
 #include "exchange/exports/invoice_packet.h"
 
+#include "core/lookups/payment_term_types.h"
 #include "exchange/exports/xml_lines.h"
 
 #include "platform/db/query.h"
@@ -60,16 +61,21 @@ QList<InvoicePacketRow> SelectPacketInvoices(const QString &dataFolder, const QS
     if (!route.isEmpty())
         routeCondition = QStringLiteral(" AND ((%1 = :route AND %2 IS NULL) OR %3 = :route)")
                              .arg(packetField(c, "Marsrutas"), packetField(p, "TpPadalinys"), packetField(d, "Marsrutas"));
-    q.prepare(QStringLiteral("SELECT %1 FROM %2 LEFT JOIN %3 ON %4 LEFT JOIN %5 ON %6 LEFT JOIN %7 ON %8 AND %9 "
-                             "WHERE %10 AND %11 = 'T' AND (%12 IS NULL OR %12 <> 'G')%13 ORDER BY %14, %15")
-                  .arg(fields.join(QStringLiteral(", ")), p.from(), c.from(),
-                       c.where(QStringLiteral("Tpkodas"), QStringLiteral("="), packetField(p, "TpKodas")), m.from(),
-                       m.where(QStringLiteral("Kodas"), QStringLiteral("="), packetField(p, "MTerm")), d.from(),
-                       d.where(QStringLiteral("TpKodas"), QStringLiteral("="), packetField(p, "TpKodas")),
-                       d.where(QStringLiteral("PadalKodas"), QStringLiteral("="), packetField(p, "TpPadalinys")))
-                  .arg(p.between(QStringLiteral("FaktD"), QStringLiteral(":datap"), QStringLiteral(":datag")),
-                       packetField(p, "TPoz"), packetField(m, "Tipas"), routeCondition, p.key(QStringLiteral("FaktD")),
-                       p.key(QStringLiteral("FaktNr"))));
+    q.prepare(
+        QStringLiteral(
+            "SELECT %1 FROM %2 LEFT JOIN %3 ON %4 LEFT JOIN %5 ON %6 LEFT JOIN %7 ON %8 AND %9 "
+            "WHERE %10 AND %11 = 'T' AND (%12 IS NULL OR %12 <> 'G')%13 ORDER BY %14, %15")
+            .arg(fields.join(QStringLiteral(", ")), p.from(), c.from(),
+                 c.where(QStringLiteral("Tpkodas"), QStringLiteral("="), packetField(p, "TpKodas")),
+                 core::PaymentTermsSql(dataFolder, m.alias()),
+                 core::PaymentTermOn(m.alias(), packetField(p, "MTerm")), d.from(),
+                 d.where(QStringLiteral("TpKodas"), QStringLiteral("="), packetField(p, "TpKodas")),
+                 d.where(QStringLiteral("PadalKodas"), QStringLiteral("="),
+                         packetField(p, "TpPadalinys")))
+            .arg(p.between(QStringLiteral("FaktD"), QStringLiteral(":datap"),
+                           QStringLiteral(":datag")),
+                 packetField(p, "TPoz"), packetField(m, "Tipas"), routeCondition,
+                 p.key(QStringLiteral("FaktD")), p.key(QStringLiteral("FaktNr"))));
     q.bind(QStringLiteral("datap"), from);
     q.bind(QStringLiteral("datag"), to);
     if (!route.isEmpty()) q.bind(QStringLiteral("route"), route);

@@ -1,5 +1,6 @@
 #include "exchange/exports/partner_invoices.h"
 
+#include "core/lookups/payment_term_types.h"
 #include "core/rounding.h"
 #include "core/work_progress.h"
 #include "documents/work_table.h"
@@ -75,15 +76,22 @@ QList<PartnerInvoiceRow> SelectPartnerInvoices(const QString &dataFolder, const 
     if (!s.route.isEmpty())
         conditions += QStringLiteral(" AND ((%1 = :route AND %2 IS NULL) OR %3 = :route)")
                           .arg(fieldOf(c, "Marsrutas"), fieldOf(p, "TpPadalinys"), fieldOf(d, "Marsrutas"));
-    q.prepare(QStringLiteral("SELECT %1 FROM %2 LEFT JOIN %3 ON %4 LEFT JOIN %5 ON %6 LEFT JOIN %7 ON %8 AND %9%10 "
-                             "WHERE %11 AND %12 = 'T' AND (%13 IS NULL OR %13 <> 'G')%14 ORDER BY %15, %16")
-                  .arg(fields.join(QStringLiteral(", ")), p.from(), c.from(),
-                       c.where(QStringLiteral("Tpkodas"), QStringLiteral("="), fieldOf(p, "TpKodas")), m.from(),
-                       m.where(QStringLiteral("Kodas"), QStringLiteral("="), fieldOf(p, "MTerm")), d.from(),
-                       d.where(QStringLiteral("TpKodas"), QStringLiteral("="), fieldOf(p, "TpKodas")),
-                       d.where(QStringLiteral("PadalKodas"), QStringLiteral("="), fieldOf(p, "TpPadalinys")), orderJoin)
-                  .arg(p.between(QStringLiteral("FaktD"), QStringLiteral(":datap"), QStringLiteral(":datag")),
-                       fieldOf(p, "TPoz"), fieldOf(m, "Tipas"), conditions, keyOf(p, "FaktD"), keyOf(p, "FaktNr")));
+    q.prepare(
+        QStringLiteral(
+            "SELECT %1 FROM %2 LEFT JOIN %3 ON %4 LEFT JOIN %5 ON %6 LEFT JOIN %7 ON %8 AND %9%10 "
+            "WHERE %11 AND %12 = 'T' AND (%13 IS NULL OR %13 <> 'G')%14 ORDER BY %15, %16")
+            .arg(fields.join(QStringLiteral(", ")), p.from(), c.from(),
+                 c.where(QStringLiteral("Tpkodas"), QStringLiteral("="), fieldOf(p, "TpKodas")),
+                 core::PaymentTermsSql(dataFolder, m.alias()),
+                 core::PaymentTermOn(m.alias(), fieldOf(p, "MTerm")), d.from(),
+                 d.where(QStringLiteral("TpKodas"), QStringLiteral("="), fieldOf(p, "TpKodas")),
+                 d.where(QStringLiteral("PadalKodas"), QStringLiteral("="),
+                         fieldOf(p, "TpPadalinys")),
+                 orderJoin)
+            .arg(p.between(QStringLiteral("FaktD"), QStringLiteral(":datap"),
+                           QStringLiteral(":datag")),
+                 fieldOf(p, "TPoz"), fieldOf(m, "Tipas"), conditions, keyOf(p, "FaktD"),
+                 keyOf(p, "FaktNr")));
     q.bind(QStringLiteral("datap"), s.from);
     q.bind(QStringLiteral("datag"), s.to);
     if (!s.route.isEmpty()) q.bind(QStringLiteral("route"), s.route);

@@ -1,6 +1,7 @@
 #include "exchange/exports/rivile_export.h"
 
 #include "core/error_messages.h"
+#include "core/lookups/payment_term_types.h"
 #include "core/session_state.h"
 #include "core/work_progress.h"
 #include "ddf/names.h"
@@ -534,22 +535,36 @@ void RivileSalesExport::ForEachTicked(int order, const std::function<void(const 
         g.field(rvL(ddf::prekes::PrPav)), g.field(rvL(ddf::prekes::Vienet)), g.field(rvL(ddf::prekes::Muitas)),
         t.field(rvL(ddf::pvm::PVMKod)), t.field(rvL(ddf::pvm::PVMPr1)), t.field(rvL(ddf::pvm::PVMPr2)),
         w.field(QStringLiteral("Nr"))};
+    // The terms (their one rule's reading, a subquery) joined last: the
+    // planner takes each of its look-ups for several rows and would otherwise
+    // walk the lines' table for an index of its own.
     const QString sql =
-        QStringLiteral("SELECT %1 FROM %2 JOIN %3 ON %4 LEFT JOIN %5 ON %6 LEFT JOIN %7 ON %8 LEFT JOIN %9 ON %10 "
-                       "LEFT JOIN %11 ON %12 AND %13 ")
-            .arg(fields.join(QStringLiteral(", ")), w.from(), p.from(),
-                 p.where(rvL(h::FaktNr), QStringLiteral("="), w.field(QStringLiteral("Faktnr"))), m.from(),
-                 m.where(rvL(ddf::Mter::Kodas), QStringLiteral("="), p.field(rvL(h::MTerm))), v.from(),
-                 v.where(rvL(ddf::valiuta::Kodas), QStringLiteral("="), p.field(rvL(h::VKodas))), c.from())
-            .arg(c.where(rvL(ddf::Pirktiek::Tpkodas), QStringLiteral("="), p.field(rvL(h::TpKodas))), d.from(),
-                 d.where(rvL(ddf::tiekpadal::TpKodas), QStringLiteral("="), p.field(rvL(h::TpKodas))),
-                 d.where(rvL(ddf::tiekpadal::PadalKodas), QStringLiteral("="), p.field(rvL(h::TpPadalinys)))) +
-        QStringLiteral("LEFT JOIN %1 ON %2 LEFT JOIN %3 ON %4 LEFT JOIN %5 ON %6 WHERE %7 = 1 ORDER BY %8, %9, %10")
-            .arg(l.from(), l.where(rvL(r::FaktNr), QStringLiteral("="), p.field(rvL(h::FaktNr))), g.from(),
-                 g.where(rvL(ddf::prekes::PrKodas), QStringLiteral("="), l.field(rvL(r::PrKodas))), t.from(),
+        QStringLiteral(
+            "SELECT %1 FROM %2 JOIN %3 ON %4 LEFT JOIN %5 ON %6 LEFT JOIN %7 ON %8 "
+            "LEFT JOIN %9 ON %10 AND %11 ")
+            .arg(
+                fields.join(QStringLiteral(", ")), w.from(), p.from(),
+                p.where(rvL(h::FaktNr), QStringLiteral("="), w.field(QStringLiteral("Faktnr"))),
+                v.from(),
+                v.where(rvL(ddf::valiuta::Kodas), QStringLiteral("="), p.field(rvL(h::VKodas))),
+                c.from(),
+                c.where(rvL(ddf::Pirktiek::Tpkodas), QStringLiteral("="), p.field(rvL(h::TpKodas))),
+                d.from())
+            .arg(d.where(rvL(ddf::tiekpadal::TpKodas), QStringLiteral("="),
+                         p.field(rvL(h::TpKodas))),
+                 d.where(rvL(ddf::tiekpadal::PadalKodas), QStringLiteral("="),
+                         p.field(rvL(h::TpPadalinys)))) +
+        QStringLiteral(
+            "LEFT JOIN %1 ON %2 LEFT JOIN %3 ON %4 LEFT JOIN %5 ON %6 LEFT JOIN %7 WHERE %8 = 1 "
+            "ORDER BY %9, %10, %11")
+            .arg(l.from(), l.where(rvL(r::FaktNr), QStringLiteral("="), p.field(rvL(h::FaktNr))),
+                 g.from(),
+                 g.where(rvL(ddf::prekes::PrKodas), QStringLiteral("="), l.field(rvL(r::PrKodas))),
+                 t.from(),
                  t.where(rvL(ddf::pvm::PVMKod), QStringLiteral("="), l.field(rvL(r::PVM))),
-                 w.field(QStringLiteral("Tvirtinti")), rvListOrder(w, order), l.key(rvL(r::EilNr)))
-            .arg(l.key(rvL(r::PrKodas)));
+                 core::PaymentTermJoin(dataFolder_, m.alias(), p.field(rvL(h::MTerm))),
+                 w.field(QStringLiteral("Tvirtinti")), rvListOrder(w, order))
+            .arg(l.key(rvL(r::EilNr)), l.key(rvL(r::PrKodas)));
     q.prepare(sql);
     q.exec();
     // One invoice at a time: a year's invoices never stand in memory whole.

@@ -1,6 +1,7 @@
 #include "exchange/exports/sales_csv_export.h"
 
 #include "core/app_paths.h"
+#include "core/lookups/payment_term_types.h"
 #include "core/session_state.h"
 #include "core/work_progress.h"
 #include "exchange/outside_folder.h"
@@ -33,16 +34,25 @@ QList<SalesExportInvoice> SelectSalesCsvInvoices(const QString &dataFolder, cons
     const db::SqlTable p(dataFolder, QStringLiteral("pard1.db"), QStringLiteral("p"));
     const db::SqlTable c(dataFolder, QStringLiteral("pirktiek.db"), QStringLiteral("c"));
     const db::SqlTable m(dataFolder, QStringLiteral("mter.db"), QStringLiteral("m"));
-    q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7 FROM %8 LEFT JOIN %9 ON %10 LEFT JOIN %11 ON %12 "
-                             "WHERE %13 AND %14 = 'T' AND (%15 IS NULL OR %15 <> 'G') ORDER BY %16")
-                  .arg(p.field(QStringLiteral("FaktNr")), p.field(QStringLiteral("DokumentoNr")),
-                       p.field(QStringLiteral("FaktD")), p.field(QStringLiteral("TpKodas")),
-                       c.field(QStringLiteral("Ikodas")), c.field(QStringLiteral("TPav")), p.field(QStringLiteral("Suma")),
-                       p.from(), c.from())
-                  .arg(c.where(QStringLiteral("Tpkodas"), QStringLiteral("="), p.field(QStringLiteral("TpKodas"))),
-                       m.from(), m.where(QStringLiteral("Kodas"), QStringLiteral("="), p.field(QStringLiteral("MTerm"))),
-                       p.between(QStringLiteral("FaktD"), QStringLiteral(":datap"), QStringLiteral(":datag")),
-                       p.field(QStringLiteral("TPoz")), m.field(QStringLiteral("Tipas")), p.key(QStringLiteral("FaktNr"))));
+    // The period found by the date's index and sorted ("+": the planner, taking
+    // each look-up of the terms' subquery for several rows, would walk every
+    // invoice in number order to spare the sort).
+    q.prepare(
+        QStringLiteral(
+            "SELECT %1, %2, %3, %4, %5, %6, %7 FROM %8 LEFT JOIN %9 ON %10 LEFT JOIN %11 ON %12 "
+            "WHERE %13 AND %14 = 'T' AND (%15 IS NULL OR %15 <> 'G') ORDER BY +%16")
+            .arg(p.field(QStringLiteral("FaktNr")), p.field(QStringLiteral("DokumentoNr")),
+                 p.field(QStringLiteral("FaktD")), p.field(QStringLiteral("TpKodas")),
+                 c.field(QStringLiteral("Ikodas")), c.field(QStringLiteral("TPav")),
+                 p.field(QStringLiteral("Suma")), p.from(), c.from())
+            .arg(c.where(QStringLiteral("Tpkodas"), QStringLiteral("="),
+                         p.field(QStringLiteral("TpKodas"))),
+                 core::PaymentTermsSql(dataFolder, m.alias()),
+                 core::PaymentTermOn(m.alias(), p.field(QStringLiteral("MTerm"))),
+                 p.between(QStringLiteral("FaktD"), QStringLiteral(":datap"),
+                           QStringLiteral(":datag")),
+                 p.field(QStringLiteral("TPoz")), m.field(QStringLiteral("Tipas")),
+                 p.key(QStringLiteral("FaktNr"))));
     q.bind(QStringLiteral("datap"), from);
     q.bind(QStringLiteral("datag"), to);
     q.exec();

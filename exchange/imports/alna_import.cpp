@@ -109,7 +109,7 @@ AlnaRun AlnaImport::ImportuotiButtonClick(const QString &pdbPath, const QString 
         if (!s.eof()) counter = int(s.field(nm(ddf::PARDSASK::Faktnr)).asInteger());
     }
     QList<QVariantList> rows;
-    for (int i = 0; i < file.lines.size(); ++i) {
+    for (int i = 0; i < file.lines.size() && !out.report.stopped(); ++i) {
         const int lineNo = i + 1;
         if (file.lines.at(i).trimmed().isEmpty()) continue;
         const QStringList f = fields(file.lines.at(i));
@@ -178,6 +178,10 @@ AlnaRun AlnaImport::ImportuotiButtonClick(const QString &pdbPath, const QString 
         r[dNaujas] = !found;
         r[dEilute] = lineNo;
         rows << r;
+    }
+    if (out.report.stopped()) {
+        out.stop = out.report.stopText();
+        return out;
     }
     debts_->replace(rows);
 

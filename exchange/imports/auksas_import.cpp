@@ -164,7 +164,7 @@ AuksasRun AuksasImport::SpeedButton3Click(const QString &pdbPath, const QString 
     QList<int> lineNos;
     QHash<int, FileClient> fresh;  // staged header → its new client
     const LineRange range = linesToFirstEmpty(file.lines);
-    for (int i = range.first; i < range.end; ++i) {
+    for (int i = range.first; i < range.end && !out.report.stopped(); ++i) {
         const QStringList f = splitFields(file.lines.at(i), QLatin1Char(';'));
         const int lineNo = i + 1;
         const QString doc = fieldAt(f, 1);
@@ -234,6 +234,10 @@ AuksasRun AuksasImport::SpeedButton3Click(const QString &pdbPath, const QString 
         lines << l;
         ++next;
     }
+    if (out.report.stopped()) {
+        out.stop = out.report.stopText();
+        return out;
+    }
     pard1_->replace(headers);
     pard2_->replace(lines);
 
@@ -296,7 +300,7 @@ AuksasRun AuksasImport::ImportuotiButtonClick(const QString &pdbPath, const QStr
     const LineRange range = linesToFirstEmpty(file.lines);
     // A receipt with a line that cannot be read is refused whole.
     QSet<QString> refusedReceipts;
-    for (int i = range.first; i < range.end; ++i) {
+    for (int i = range.first; i < range.end && !out.report.stopped(); ++i) {
         const QStringList f = splitFields(auksasReceiptText(file.lines.at(i)), QLatin1Char(';'));
         const int lineNo = i + 1;
         const QString number = fieldAt(f, 2), method = fieldAt(f, 8), paid = fieldAt(f, 5);
@@ -366,6 +370,10 @@ AuksasRun AuksasImport::ImportuotiButtonClick(const QString &pdbPath, const QStr
         if (!c.code) fresh.insert(int(rows.size()), c);
         rows << r;
         lineNos << lineNo;
+    }
+    if (out.report.stopped()) {
+        out.stop = out.report.stopText();
+        return out;
     }
     for (int i = int(rows.size()) - 1; i >= 0; --i) {
         if (!refusedReceipts.contains(rows.at(i)[rPNum].toString().toUpper())) continue;

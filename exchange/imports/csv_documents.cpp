@@ -588,7 +588,7 @@ CsvImportResult ReadDocumentsCsv(const QString &dataFolder, const QString &path,
     int lastHeaderKind = 0;   // 1 or 3; 0 none
     bool lastAccepted = false;
     double documentNet = 0, documentWithVat = 0;  // the current document's line sums so far
-    for (int i = 0; i < file.lines.size(); ++i) {
+    for (int i = 0; i < file.lines.size() && !out.report.stopped(); ++i) {
         const int lineNo = i + 1;
         const QStringList f = splitFields(file.lines.at(i), QLatin1Char(';'));
         const QString type = fieldAt(f, 1).trimmed();
@@ -694,13 +694,17 @@ CsvImportResult ReadDocumentsCsv(const QString &dataFolder, const QString &path,
             out.documents[current].lines << l;
         }
     }
+    if (out.report.stopped()) {
+        out.fileError = out.report.stopText();
+        return out;
+    }
     return out;
 }
 
 CsvImportResult ImportDocumentsCsv(const QString &dataFolder, const QString &pdbPath, const QString &path,
                                    const CsvImportOptions &options) {
     CsvImportResult out = ReadDocumentsCsv(dataFolder, path, options);
-    if (out.fileErrorCode) return out;
+    if (out.fileErrorCode || !out.fileError.isEmpty()) return out;
     core::WorkProgress *progress = options.progress;
     if (progress) progress->start(QStringLiteral("Prašom palaukti - formuoju dokumentus..."), out.documents.size());
     QSet<QString> touched;

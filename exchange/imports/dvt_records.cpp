@@ -9,6 +9,7 @@
 #include "platform/db/transaction.h"
 
 #include <QDate>
+#include <QSet>
 
 namespace exchange {
 
@@ -111,10 +112,28 @@ DvtImportResult ImportDvtClientsAndRecords(const QString &dataFolder, const QStr
         QList<QStringList> details;
     };
     QList<Record> records;
-    for (int i = 0; i < file.lines.size(); ++i) {
+    // The importers' one rule on the records whose client the writing would
+    // not find (no card of the file, none stored): a file of such records
+    // stops here, before it is held whole.
+    ImportReport rule;
+    QSet<QString> carded;
+    db::Table known(dataFolder, dvt::n(F::table_));
+    known.open(db::OpenMode::ReadOnly);
+    known.setIndex(dvt::n(F::Ikodas));
+    for (int i = 0; i < file.lines.size() && !out.report.stopped(); ++i) {
         // A blank line is no record.
         if (file.lines.at(i).trimmed().isEmpty()) continue;
         Record r{i + 1, splitDvtRecord(file.lines.at(i)), {}, {}};
+        if (r.f.at(0) == QLatin1String("99")) {
+            carded.insert(r.f.value(3));
+        } else if (!(r.f.at(0) == QLatin1String("4") && r.f.at(3).isEmpty()) && !carded.contains(r.f.at(3)) &&
+                   !dvt::hasCompany(known, r.f.at(3))) {
+            rule.refused(r.line, QString());
+            if (rule.stopped()) {
+                out.fileError = rule.stopText();
+                return out;
+            }
+        }
         if (r.f.at(0) == QLatin1String("99")) {
             const QString why = dvt::readCard(r.f, r.card);
             if (!why.isEmpty()) out.report.refused(r.line, why);
@@ -133,6 +152,11 @@ DvtImportResult ImportDvtClientsAndRecords(const QString &dataFolder, const QStr
         }
         records.append(std::move(r));
     }
+    known.close();
+    if (out.report.stopped()) {
+        out.fileError = out.report.stopText();
+        return out;
+    }
     if (out.report.anyRefused()) return out;
 
     try {
@@ -145,6 +169,10 @@ DvtImportResult ImportDvtClientsAndRecords(const QString &dataFolder, const QStr
         QList<DvtDocumentRecord> documents;
         int added = 0;
         for (const Record &r : records) {
+            if (out.report.stopped()) {
+                out.fileError = out.report.stopText();
+                return out;  // nothing of the file written
+            }
             if (r.f.at(0) == QLatin1String("99")) {
                 const dvt::ClientCard &c = r.card;
                 int code = c.code;

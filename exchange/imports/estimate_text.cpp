@@ -94,15 +94,23 @@ QString estimateAmountField(const QString &line) {
     return line.mid(at + 1);
 }
 
+// A file mostly refused stops the check (the importers' one rule): *stop
+// its message.
 std::vector<EstimateLine> checkEstimateLines(const QString &folder, const QStringList &lines,
-                                     const EstimateImportOptions &o) {
+                                     const EstimateImportOptions &o, QString *stop) {
     EstimateCodeLookup departments(folder, ddf::Padal::table_);
     EstimateCodeLookup accounts(folder, ddf::SASK::table_);
     const EstimateProjects projects(folder);
     std::vector<EstimateLine> out;
     // An empty line ends the file (blank lines before the first are passed over).
     const LineRange range = linesToFirstEmpty(lines);
+    ImportReport rule;
     for (int i = range.first; i < range.end; ++i) {
+        if (!out.empty() && !out.back().refusal.isEmpty()) rule.refused(out.back().line, QString());
+        if (rule.stopped()) {
+            *stop = rule.stopText();
+            return {};
+        }
         const QString &text = lines.at(i);
         const QStringList f = splitFields(text, QLatin1Char(';'));
         EstimateLine l;
@@ -210,7 +218,8 @@ EstimateImportResult ImportEstimateText(const QString &dataFolder, const QString
             return out;
         }
     }
-    std::vector<EstimateLine> lines = checkEstimateLines(dataFolder, file.lines, options);
+    std::vector<EstimateLine> lines = checkEstimateLines(dataFolder, file.lines, options, &out.fileError);
+    if (!out.fileError.isEmpty()) return out;
     bool anyToWrite = false;
     for (const EstimateLine &l : lines) anyToWrite = anyToWrite || (l.refusal.isEmpty() && !l.skipped);
 

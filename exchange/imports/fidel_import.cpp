@@ -214,7 +214,7 @@ FidelRun FidelImport::ImportuotiButtonClick(const QString &pdbPath, const FidelI
     bool accepted = false, euroInvoice = false;
     Fixed chosen = cash;  // before any paid record: the cash client
     double linesSoFar = 0;  // the current invoice's line sums so far
-    for (int i = 0; i < file.lines.size(); ++i) {
+    for (int i = 0; i < file.lines.size() && !out.report.stopped(); ++i) {
         const int lineNo = i + 1;
         const QStringList f = salesfile::closedFields(file.lines.at(i), QLatin1Char('\t'));
         const QString kind = fieldAt(f, 1).trimmed();
@@ -345,6 +345,10 @@ FidelRun FidelImport::ImportuotiButtonClick(const QString &pdbPath, const FidelI
             l[lPrPav] = fieldAt(f, 13).left(60);
             lines << l;
         }
+    }
+    if (out.report.stopped()) {
+        out.stop = out.report.stopText();
+        return out;
     }
     pard1_->replace(headers);
     pard2_->replace(lines);

@@ -20,11 +20,23 @@ QString lineText(const ImportReport::Entry &e) {
 void ImportReport::imported(int line, const QString &what) {
     entries_.append({line, true, what});
     ++imported_;
+    lastLine_ = qMax(lastLine_, line);
 }
 
 void ImportReport::refused(int line, const QString &reason) {
-    entries_.append({line, false, reason});
     ++refused_;
+    if (keptRefusals_ < kKeptRefusals) {
+        entries_.append({line, false, reason});
+        ++keptRefusals_;
+    }
+    lastLine_ = qMax(lastLine_, line);
+    if (refused_ >= kStopRefusals && qint64(refused_) * 10 >= qint64(lastLine_) * 9) stopped_ = true;
+}
+
+QString ImportReport::stopText() const {
+    return QStringLiteral("Failas neimportuotas: netinka %1 iš pirmųjų %2 jo eilučių. Ar pasirinktas tas failas?")
+        .arg(refused_)
+        .arg(lastLine_);
 }
 
 void ImportReport::note(const QString &text) { entries_.append({0, true, text}); }
@@ -33,6 +45,7 @@ QStringList ImportReport::errorLines() const {
     QStringList out;
     for (const Entry &e : entries_)
         if (!e.imported) out << lineText(e);
+    if (refused_ > keptRefusals_) out << QStringLiteral("... ir dar %1 atmestų eilučių.").arg(refused_ - keptRefusals_);
     return out;
 }
 
@@ -40,6 +53,7 @@ QStringList ImportReport::allLines() const {
     QStringList out;
     for (const Entry &e : entries_)
         out << (e.imported ? QString() : QStringLiteral("KLAIDA ")) + lineText(e);
+    if (refused_ > keptRefusals_) out << QStringLiteral("KLAIDA ... ir dar %1 atmestų eilučių.").arg(refused_ - keptRefusals_);
     return out;
 }
 
@@ -53,7 +67,8 @@ QString ImportReport::finishingText() const { return core::ImportCountsText(impo
 
 void ImportReport::clear() {
     entries_.clear();
-    refused_ = imported_ = 0;
+    refused_ = imported_ = keptRefusals_ = lastLine_ = 0;
+    stopped_ = false;
 }
 
 }  // namespace exchange

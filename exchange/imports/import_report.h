@@ -1,7 +1,11 @@
 // What an import did with each line of its file: imported or refused, the
 // line's number and the reason. The window shows the refusals on its page
 // "Klaidos" and ends with message 43 (36 for payments) when anything was
-// refused, else 35.
+// refused, else 35. One rule for every importer: only the first
+// kKeptRefusals refusals keep their text (the rest are counted), and a file
+// mostly refused (kStopRefusals refusals or more, nine lines of ten read so
+// far) is stopped: the importer reads no further, writes nothing and says
+// stopText() alone.
 #pragma once
 
 #include <QList>
@@ -18,8 +22,15 @@ public:
         QString text;
     };
 
+    static constexpr int kKeptRefusals = 300;
+    static constexpr int kStopRefusals = 200;
+
     void imported(int line, const QString &what);
     void refused(int line, const QString &reason);
+    // The file is mostly refused: its importer stops reading it.
+    bool stopped() const { return stopped_; }
+    // The one message of a stopped file.
+    QString stopText() const;
     void note(const QString &text);  // neither (a number moved, a file kept)
 
     const QList<Entry> &entries() const { return entries_; }
@@ -44,6 +55,9 @@ private:
     QList<Entry> entries_;
     int refused_ = 0;
     int imported_ = 0;
+    int keptRefusals_ = 0;
+    int lastLine_ = 0;  // the furthest line of the file reached
+    bool stopped_ = false;
 };
 
 }  // namespace exchange

@@ -377,7 +377,7 @@ LotusSelection LotusImport::Atrinkti(const QString &path, QChar decimalSeparator
         if (!accepted) h[hSuma] = h[hPVMSuma] = 0.0;
         totals[kind] += h[hSuma].toDouble() + h[hPVMSuma].toDouble();
     };
-    for (int i = 0; i < file.lines.size(); ++i) {
+    for (int i = 0; i < file.lines.size() && !out.report.stopped(); ++i) {
         const QString &line = file.lines.at(i);
         const int lineNo = i + 1;
         if (line.isEmpty()) continue;
@@ -514,6 +514,10 @@ LotusSelection LotusImport::Atrinkti(const QString &path, QChar decimalSeparator
         l[lBsask] = lineAccount;
         l[lPVMsask] = vatAccount;
         lines[kind] << l;
+    }
+    if (out.report.stopped()) {
+        out.fileError = out.report.stopText();
+        return out;
     }
     finish();
     pirkim1_->replace(headers[0]);

@@ -335,7 +335,7 @@ MinkTakaSelection MinkTakaImport::AtrinktiButtonClick(const QString &path, const
     int counter = int(documents::lastNumber({dataFolder_, nm(ddf::pard1::table_), QString(), {}, nm(ddf::pard1::FaktNr)})) + 1;
     const bool reklama = layout == Reklama;
     QList<QVariantList> headers, lines;
-    for (int i = 0; i < file.lines.size(); ++i) {
+    for (int i = 0; i < file.lines.size() && !out.report.stopped(); ++i) {
         const int lineNo = i + 1;
         const QStringList f = salesfile::closedFields(file.lines.at(i), QLatin1Char(';'));
         if (f.isEmpty()) continue;
@@ -432,6 +432,10 @@ MinkTakaSelection MinkTakaImport::AtrinktiButtonClick(const QString &path, const
         l[L::lPVMsask] = vatAccount;
         lines << l;
         ++counter;
+    }
+    if (out.report.stopped()) {
+        out.stop = out.report.stopText();
+        return out;
     }
     pard1_->replace(headers);
     pard2_->replace(lines);

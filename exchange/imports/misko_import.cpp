@@ -116,7 +116,7 @@ MiskoSkaitaSelection MiskoSkaitaImport::AtrinktiButtonClick(const QString &path,
     const core::FileNumberRule amount = salesfile::commaAmount(sep, 3);
     // An invoice with a line that cannot be read is refused whole.
     QSet<QString> refusedNumbers;
-    for (int i = 0; i < file.lines.size(); ++i) {
+    for (int i = 0; i < file.lines.size() && !out.report.stopped(); ++i) {
         const int lineNo = i + 1;
         const QStringList f = salesfile::closedFields(file.lines.at(i), QLatin1Char(';'));
         if (f.isEmpty()) continue;
@@ -219,6 +219,10 @@ MiskoSkaitaSelection MiskoSkaitaImport::AtrinktiButtonClick(const QString &path,
         l[lPkodas] = department;
         l[lPVMSuma] = vat;
         lines << l;
+    }
+    if (out.report.stopped()) {
+        out.stop = out.report.stopText();
+        return out;
     }
     if (!refusedNumbers.isEmpty()) {
         lines.removeIf([&](const QVariantList &l) { return refusedNumbers.contains(l[lDokumentoNr].toString()); });

@@ -80,7 +80,7 @@ SalesCsvResult ImportSalesCsv(const QString &dataFolder, const QString &pdbPath,
     int heading = 0;
     while (heading < file.lines.size() && file.lines.at(heading).trimmed().isEmpty()) ++heading;
     double invoiceTotal = 0;  // the current invoice's lines in euro so far
-    for (int i = heading + 1; i < file.lines.size(); ++i) {
+    for (int i = heading + 1; i < file.lines.size() && !out.report.stopped(); ++i) {
         const int lineNo = i + 1;
         if (file.lines.at(i).trimmed().isEmpty()) continue;
         const QStringList f = splitFields(file.lines.at(i), QLatin1Char(';'));
@@ -145,6 +145,10 @@ SalesCsvResult ImportSalesCsv(const QString &dataFolder, const QString &pdbPath,
         if (goods.findKey({l.goodsText})) l.goods = int(goods.field(salesCsvName(ddf::prekes::PrKodas)).asInteger());
         else out.report.refused(lineNo, QStringLiteral("Klaidinga prekė:") + l.goodsText);
         out.invoices.last().lines << l;
+    }
+    if (out.report.stopped()) {
+        out.fileError = out.report.stopText();
+        return out;
     }
     goods.close();
     out.invoices.removeIf([](const SalesCsvInvoice &i) { return i.sourceLine < 0; });

@@ -5,6 +5,7 @@
 #include "core/messages.h"
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
+#include "core/ui/window_parts.h"
 #include "core/ui/work_progress_window.h"
 #include "exchange/imports/contract_sales.h"
 #include "platform/ini/ini_file.h"
@@ -54,7 +55,7 @@ TfImportEksKom::TfImportEksKom(const QString &dataFolder, const QString &pdbPath
 TfImportEksKom::~TfImportEksKom() { writeSettings(); }
 
 bool TfImportEksKom::eventFilter(QObject *o, QEvent *e) {
-    if (o == EditData && e->type() == QEvent::FocusOut) EditDataExit();
+    if (o == EditData && core::leavesField(e, o)) EditDataExit();
     return SalesWorkbookWindow::eventFilter(o, e);
 }
 

@@ -122,7 +122,7 @@ void TfImportCSV::ImportuotiButtonClick() {
         core::ShowErrorByCode(22);
         return;
     }
-    if (r.fileErrorCode) {
+    if (r.fileErrorCode || !r.fileError.isEmpty()) {
         core::ShowErrorByCode(0, r.fileError);
         return;
     }

@@ -5,6 +5,7 @@
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/grid_edit_view.h"
+#include "core/ui/window_parts.h"
 #include "core/ui/work_progress_window.h"
 #include "core/widgets/field_captions.h"
 #include "core/widgets/pick_list.h"
@@ -129,7 +130,7 @@ QLineEdit *SalesWorkbookWindow::serviceBox(const char *name) {
 }
 
 bool SalesWorkbookWindow::eventFilter(QObject *o, QEvent *e) {
-    if (o == EditPadal && e->type() == QEvent::FocusOut) EditPadalExit();
+    if (o == EditPadal && core::leavesField(e, o)) EditPadalExit();
     if (e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
         if (o == EditPadal && core::PickOnKey(16, EditPadal, k)) return true;

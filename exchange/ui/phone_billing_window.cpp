@@ -226,7 +226,7 @@ bool TfTelefonImp::eventFilter(QObject *o, QEvent *e) {
             return true;
         }
     }
-    if (e->type() == QEvent::FocusOut && core::leavesField(e)) {
+    if (e->type() == QEvent::FocusOut && core::leavesField(e, o)) {
         if (o == EditTiekejas) EditTiekejasExit();
         if (o == EditData) EditDataExit();
     }

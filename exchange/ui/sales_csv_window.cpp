@@ -5,6 +5,7 @@
 #include "core/session_state.h"
 #include "core/ui/currency_dialog.h"
 #include "core/ui/form_registry.h"
+#include "core/ui/window_parts.h"
 #include "core/widgets/field_captions.h"
 #include "core/widgets/pick_list.h"
 #include "ddf/names.h"
@@ -100,7 +101,7 @@ TfImportPardCSV::~TfImportPardCSV() { writeSettings(); }
 
 bool TfImportPardCSV::eventFilter(QObject *o, QEvent *e) {
     // Leaving the currency code shows its sign, edited or not.
-    if (o == Edit1 && e->type() == QEvent::FocusOut) Edit1Exit();
+    if (o == Edit1 && core::leavesField(e, o)) Edit1Exit();
     if (e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
         if (o == EditPVM && core::PickOnKey(12, EditPVM, k)) return true;

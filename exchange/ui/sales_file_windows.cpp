@@ -5,6 +5,7 @@
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/grid_edit_view.h"
+#include "core/ui/window_parts.h"
 #include "core/ui/work_progress_window.h"
 #include "core/widgets/field_captions.h"
 #include "core/widgets/pick_list.h"
@@ -441,7 +442,7 @@ bool TfImportFidel::eventFilter(QObject *o, QEvent *e) {
             if (o == c && core::PickOnKey(10, c, k)) return true;
         if (o == Edit4 && core::PickOnKey(17, Edit4, k)) return true;
     }
-    if (o == Edit5 && e->type() == QEvent::FocusOut) Edit5Exit();
+    if (o == Edit5 && core::leavesField(e, o)) Edit5Exit();
     return SalesFileWindow::eventFilter(o, e);
 }
 

@@ -3,6 +3,7 @@
 #include "core/dates.h"
 #include "core/messages.h"
 #include "core/ui/form_registry.h"
+#include "core/ui/window_parts.h"
 #include "core/ui/work_progress_window.h"
 #include "core/widgets/pick_list.h"
 #include "exchange/imports/stock_balance_import.h"
@@ -80,7 +81,7 @@ TfAtsarguLikImp::TfAtsarguLikImp(const QString &dataFolder, const QString &pdbPa
 TfAtsarguLikImp::~TfAtsarguLikImp() = default;
 
 bool TfAtsarguLikImp::eventFilter(QObject *o, QEvent *e) {
-    if (o == EditData && e->type() == QEvent::FocusOut) EditDataExit();
+    if (o == EditData && core::leavesField(e, o)) EditDataExit();
     if (e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
         if (o == Edit1 && core::PickOnKey(16, Edit1, k)) return true;

@@ -8,6 +8,7 @@
 #include "core/ui/grid_edit_view.h"
 #include "core/ui/mdi_area.h"
 #include "core/ui/wait_cursor.h"
+#include "core/ui/window_parts.h"
 #include "core/widgets/filter_window.h"
 #include "core/widgets/find_window.h"
 #include "core/widgets/search_panel.h"
@@ -420,7 +421,7 @@ void ActWindow::headerLeft(const QString &field, QLineEdit *e) {
                field == QLatin1String("Priezastis") || field == QLatin1String("Koment")) {
         if (!typed.trimmed().isEmpty()) v = typed;
     } else if (!ReadTypedValue(TypedKind::Whole, typed, &v)) {
-        e->setFocus();
+        core::takeFocusInOwnWindow(e);
         return;
     }
     act_->setHeader(name.constData(), v);
@@ -597,7 +598,7 @@ bool ActWindow::eventFilter(QObject *o, QEvent *e) {
         if (e->type() == QEvent::KeyPress) {
             auto *k = static_cast<QKeyEvent *>(e);
             if (edits_.takeKey(field, line, k, [&](bool next) { step(line, next); })) return true;
-        } else if (core::leavesField(e)) {
+        } else if (core::leavesField(e, o)) {
             headerLeft(field, line);
         }
     }

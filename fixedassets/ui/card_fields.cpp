@@ -1,6 +1,7 @@
 #include "fixedassets/ui/card_fields.h"
 
 #include "core/prompts.h"
+#include "core/ui/window_parts.h"
 #include "ddf/names.h"
 #include "fixedassets/card_model.h"
 
@@ -189,12 +190,12 @@ void CardFields::fieldLeft(const QString &field, QLineEdit *e) {
         if (e->text() != reportedYear_) {
             reportedYear_ = e->text();
             core::ShowMessageBox(0, QStringLiteral("Bloga data!"));
-            e->setFocus();
+            core::takeFocusInOwnWindow(e);
         }
     } else if (field == fieldText(CF::PradVerte) && changed) {
         model_->pradVerteLeft();
     } else if (field == fieldText(CF::PradNusdv) && changed && model_->rules() == CardModel::Rules::Forming) {
-        if (!model_->pradNusdvLeft(options_.pradNusdvChecksValue)) e->setFocus();
+        if (!model_->pradNusdvLeft(options_.pradNusdvChecksValue)) core::takeFocusInOwnWindow(e);
     } else if (field == fieldText(CF::AmSifras) && changed) {
         model_->amSifrasLeft();
     }
@@ -212,7 +213,7 @@ bool CardFields::eventFilter(QObject *o, QEvent *e) {
         if (e->type() == QEvent::KeyPress) {
             auto *k = static_cast<QKeyEvent *>(e);
             if (edits_.takeKey(field, line, k, [&](bool next) { step(w, next); })) return true;
-        } else if (core::leavesField(e)) {
+        } else if (core::leavesField(e, o)) {
             fieldLeft(field, line);
         }
     } else if (auto *box = qobject_cast<QCheckBox *>(o); box && e->type() == QEvent::KeyPress) {

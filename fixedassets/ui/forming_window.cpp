@@ -243,7 +243,7 @@ bool TfrmTurtas::eventFilter(QObject *o, QEvent *e) {
                 series_->setFocus();
                 return true;
             }
-        } else if (core::leavesField(e)) {
+        } else if (core::leavesField(e, o)) {
             if (!series_->isEnabled()) {
                 startNumber_ = 0;
             } else if (!CardForming::readStartNumber(start_->text(), &startNumber_)) {

@@ -194,7 +194,7 @@ void OwnCardsWindow::fieldExited(const QString &field) {
     const QString typed = card_->value(OC::InvNr).toString().trimmed();
     if (kind_ == Kind::Balances && typed.isEmpty()) {
         core::ShowMessageBox(1, QStringLiteral("Įveskite Inv. Nr.!"));
-        number->setFocus();
+        core::takeFocusInOwnWindow(number);
         return;
     }
     if (!newCard_ || typed.isEmpty() || typed == QLatin1String("Keisti!")) return;
@@ -202,7 +202,7 @@ void OwnCardsWindow::fieldExited(const QString &field) {
         core::ShowMessageBox(2, kind_ == Kind::Hand
                                     ? QStringLiteral("Toks Inv. Nr. jau yra sukurtas!\r\nPasirinkite kitą.")
                                     : QStringLiteral("Klaida!\r\nToks Inv. Nr. jau yra sukurtas.\r\nPasirinkite kitą Inv. Nr."));
-        number->setFocus();
+        core::takeFocusInOwnWindow(number);
         number->selectAll();
     }
 }

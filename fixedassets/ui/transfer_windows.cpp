@@ -272,14 +272,14 @@ bool TfrmITPerdav::personLeft(const QString &field, QLineEdit *e) {
     }
     QVariant code;
     if (!ReadTypedValue(TypedKind::Whole, typed, &code)) {
-        e->setFocus();
+        core::takeFocusInOwnWindow(e);
         return false;
     }
     const CodeName found = LookupCodeName(act_.folder(), ddf::asmenys::table_, code, CodePersons, false);
     label->setText(found.name);
     if (!found.found) {
         updateToolbar();
-        e->setFocus();
+        core::takeFocusInOwnWindow(e);
         return false;
     }
     for (int i = 1; i < 8; ++i)
@@ -388,7 +388,7 @@ bool TfrmITPerdav::eventFilter(QObject *o, QEvent *e) {
                 return false;
             }
             if (edits_.takeKey(field, line, k, [&](bool next) { step(w, next); })) return true;
-        } else if (core::leavesField(e) && !showing_ && act_.hasAct()) {
+        } else if (core::leavesField(e, o) && !showing_ && act_.hasAct()) {
             const QByteArray name = field.toLatin1();
             if (line->text() != act_.text(name.constData())) {
                 act_.setText(name.constData(), line->text());
@@ -555,7 +555,7 @@ void MassTransferWindow::codeLeft(const CodeEdit &c, QLineEdit *e) {
         const int n = typed.toInt(&ok);
         if (!ok) {
             core::ShowTranslatedException(core::ConvertError(QStringLiteral("'%1' is not a valid integer value").arg(typed).toStdString()));
-            e->setFocus();
+            core::takeFocusInOwnWindow(e);
             return;
         }
         code = n;
@@ -566,7 +566,7 @@ void MassTransferWindow::codeLeft(const CodeEdit &c, QLineEdit *e) {
     names_[c.number]->setText(found.name);
     if (!found.found) {
         core::showToolbarStateOf(this, *this);
-        e->setFocus();
+        core::takeFocusInOwnWindow(e);
         return;
     }
     TransferCodes &t = model_->codes;
@@ -693,7 +693,7 @@ bool MassTransferWindow::eventFilter(QObject *o, QEvent *e) {
                 step(line, next);
                 return true;
             }
-        } else if (c && core::leavesField(e)) {
+        } else if (c && core::leavesField(e, o)) {
             codeLeft(*c, line);
         }
     }
@@ -952,7 +952,7 @@ bool TfrmPerkAkt::eventFilter(QObject *o, QEvent *e) {
         const QString field = line->objectName();
         if (e->type() == QEvent::KeyPress) {
             if (edits_.takeKey(field, line, static_cast<QKeyEvent *>(e), [&](bool next) { step(line, next); })) return true;
-        } else if (core::leavesField(e)) {
+        } else if (core::leavesField(e, o)) {
             commitEdits();
         }
     }

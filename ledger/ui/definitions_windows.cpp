@@ -5,6 +5,7 @@
 #include "core/ui/dictionary_windows.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/text_list_printer.h"
+#include "core/ui/window_parts.h"
 #include "core/widgets/pick_list.h"
 #include "ledger/ui/list_printout.h"
 
@@ -50,7 +51,7 @@ protected:
             number->setReadOnly(false);
             return false;
         }
-        if (o == number && e->type() == QEvent::FocusOut) checkNumber(number);
+        if (o == number && e->type() == QEvent::FocusOut && core::leftWithinItsWindow(number)) checkNumber(number);
         if (o == accounts && e->type() == QEvent::KeyPress) {
             auto *k = static_cast<QKeyEvent *>(e);
             if (k->text() != QLatin1String("+")) return false;
@@ -83,7 +84,7 @@ private:
             number->clear();
             emit number->textEdited(QString());
         }
-        QTimer::singleShot(0, number, [number] { number->setFocus(); });
+        QTimer::singleShot(0, number, [number] { core::takeFocusInOwnWindow(number); });
     }
 
     core::DictionaryCardWindow *card_;

@@ -236,8 +236,8 @@ bool TLikForma::eventFilter(QObject *o, QEvent *e) {
             return true;
         }
     }
-    if (o == date_ && core::leavesField(e) && !leaveDate())
-        QTimer::singleShot(0, date_, [this] { date_->setFocus(); });
+    if (o == date_ && core::leavesField(e, o) && !leaveDate())
+        QTimer::singleShot(0, date_, [this] { core::takeFocusInOwnWindow(date_); });
     return QWidget::eventFilter(o, e);
 }
 

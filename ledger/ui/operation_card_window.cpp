@@ -6,6 +6,7 @@
 #include "core/messages.h"
 #include "core/ui/grid_edit_view.h"
 #include "core/ui/window_keys.h"
+#include "core/ui/window_parts.h"
 #include "core/widgets/pick_list.h"
 #include "core/widgets/pickers.h"
 #include "ledger/entry_aids.h"
@@ -624,7 +625,7 @@ bool TOperpForma::eventFilter(QObject *o, QEvent *e) {
         });
     }
     auto *ed = qobject_cast<QLineEdit *>(o);
-    if (ed && e->type() == QEvent::FocusOut) {
+    if (ed && e->type() == QEvent::FocusOut && core::leftWithinItsWindow(ed)) {
         if (ed == Edit3 && model_.numberEditable) {
             model_.leaveNumber();
         } else if (ed == Edit4 && model_.editable) {
@@ -633,7 +634,7 @@ bool TOperpForma::eventFilter(QObject *o, QEvent *e) {
             model_.leaveRegistrationDate();
         } else if (ed == PadalinysEdit && model_.editable) {
             if (!model_.leaveDepartment())
-                QTimer::singleShot(0, PadalinysEdit, [this] { PadalinysEdit->setFocus(); });
+                QTimer::singleShot(0, PadalinysEdit, [this] { core::takeFocusInOwnWindow(PadalinysEdit); });
         }
         if (!showing_)
             QTimer::singleShot(0, this, [this] { showModel(); });

@@ -6,6 +6,7 @@
 #include "core/session_state.h"
 #include "core/ui/currency_dialog.h"
 #include "core/ui/form_registry.h"
+#include "core/ui/window_parts.h"
 #include "core/widgets/field_captions.h"
 #include "ledger/revaluation.h"
 #include "ledger/ui/revaluation_print.h"
@@ -163,7 +164,7 @@ void TfKLientSkolVal::compute() {
 }
 
 bool TfKLientSkolVal::eventFilter(QObject *o, QEvent *e) {
-    if (o == editData_ && e->type() == QEvent::FocusOut)
+    if (o == editData_ && core::leavesField(e, o))
         EditDataExit();
     if (o == editData_ && e->type() == QEvent::KeyPress) {
         const auto *k = static_cast<QKeyEvent *>(e);

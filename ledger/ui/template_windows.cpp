@@ -7,6 +7,7 @@
 #include "core/ui/dictionary_windows.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/grid_print_helpers.h"
+#include "core/ui/window_parts.h"
 #include "core/widgets/pick_list.h"
 #include "ddf/names.h"
 #include "platform/db/db_types.h"
@@ -313,7 +314,7 @@ void TOpForma::codeEditExit() {
     card_.setCodeText(Edit1->text());
     if (card_.checkCode()) return;
     Edit1->clear();
-    Edit1->setFocus();
+    core::takeFocusInOwnWindow(Edit1);
     updateState();
 }
 
@@ -362,7 +363,7 @@ void TOpForma::gridEnter() {
 }
 
 bool TOpForma::eventFilter(QObject *o, QEvent *e) {
-    if (e->type() == QEvent::FocusOut && o == Edit1) codeEditExit();
+    if (e->type() == QEvent::FocusOut && o == Edit1 && core::leftWithinItsWindow(Edit1)) codeEditExit();
     if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return QWidget::eventFilter(o, e);
     auto *k = static_cast<QKeyEvent *>(e);
     const bool press = e->type() == QEvent::KeyPress;

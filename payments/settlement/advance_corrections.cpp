@@ -171,6 +171,10 @@ AdvanceCorrectionResult AdvanceCorrections::Uzrasyti(const std::function<void()>
         for (const AdvanceCorrection &p : proposals_) result.skipped << p.Mnum;
         return result;
     }
+    // What the entry still owes, read here and kept as the run pays it: a
+    // payment another station made meanwhile leaves less for the advances.
+    std::optional<double> entryLeft =
+        money(book.field(QStringLiteral("Suma")).asFloat() - book.field(QStringLiteral("ASuma")).asFloat());
     const QString bookDate = book.field(QStringLiteral("FaktD")).asString();
     const QString bookText = book.field(QStringLiteral("TFaktNr")).asString();
     const QString bookAccount = book.field(QStringLiteral("BSask")).asString().trimmed();
@@ -181,7 +185,8 @@ AdvanceCorrectionResult AdvanceCorrections::Uzrasyti(const std::function<void()>
     for (const AdvanceCorrection &p : proposals_) {
         if (!heads.findKey({p.Mnum}) || heads.field(QStringLiteral("Avans")).asInteger() != 1 ||
             heads.field(QStringLiteral("ASuma")).asFloat() > 0.01 ||
-            heads.field(QStringLiteral("Suma")).asFloat() + 0.009 < p.Suma) {
+            !proposalFits(true, p.Suma, heads.field(QStringLiteral("Suma")).asFloat()) ||
+            !proposalFits(false, p.Suma, entryLeft)) {
             result.skipped << p.Mnum;
             continue;
         }
@@ -197,6 +202,7 @@ AdvanceCorrectionResult AdvanceCorrections::Uzrasyti(const std::function<void()>
         first.read(lines);
         const db::Bookmark firstAt = lines.bookmark();
         lines.cancelRange();
+        entryLeft = money(*entryLeft - p.Suma);
 
         PaidDocument doc;
         doc.side = PaidSide::Payment;

@@ -241,7 +241,7 @@ AdvanceWriteResult AdvanceCovering::Uzrasyti(const std::function<void()> &before
         }
         std::optional<double> &open = invoiceOpen[p.FaktNr];
         std::optional<double> &left = advanceLeft[p.MokNr];
-        if (!open || !left || *open + kAdvanceCent < p.Suma || *left + kAdvanceCent < p.Suma) {
+        if (!proposalFits(false, p.Suma, open) || !proposalFits(true, p.Suma, left)) {
             result.skipped << p.Nr;
             continue;
         }

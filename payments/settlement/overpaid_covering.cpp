@@ -224,7 +224,9 @@ OverpaidWriteResult OverpaidCovering::Uzrasyti(const std::function<void()> &befo
             const OverpaidProposal &p = ordered[k];
             const std::optional<double> over = openNowOf(p.FaktNr1);
             const std::optional<double> debt = openNowOf(p.FaktNr2);
-            if (!over || !debt || -*over + kSettledCent < p.Suma || *debt + kSettledCent < p.Suma) {
+            // The overpaid document is a credit its proposals set off.
+            if (!proposalFits(true, p.Suma, over ? std::optional<double>(-*over) : std::nullopt) ||
+                !proposalFits(false, p.Suma, debt)) {
                 result.skipped << p.Nr;
                 continue;
             }

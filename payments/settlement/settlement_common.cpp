@@ -1,6 +1,7 @@
 #include "payments/settlement/settlement_common.h"
 
 #include "ddf/names.h"
+#include "documents/spending.h"
 #include "platform/db/table.h"
 
 namespace payments::detail {
@@ -19,6 +20,10 @@ int firstPaymentMethod(const QString &folder) {
     if (t.isEmpty()) return 0;
     t.first();
     return int(t.field(t.def().fields.first().name).asInteger());
+}
+
+bool proposalFits(bool credit, double taking, const std::optional<double> &left) {
+    return left && !documents::spendingAsk({QString(), QString(), credit, taking, taking}, *left);
 }
 
 }  // namespace payments::detail

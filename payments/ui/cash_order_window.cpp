@@ -206,7 +206,7 @@ bool TKioForm::editLeft(QLineEdit *e) {
     }
     showModel();
     if (!ok) {
-        e->setFocus();
+        core::takeFocusInOwnWindow(e);
         e->selectAll();
     }
     return ok;
@@ -216,7 +216,7 @@ void TKioForm::typedDateLeft() {
     if (!model_.Edit10Exit(Edit10->text())) {
         // The date stays; the entry stays open for a date that can be read.
         changed_.insert(Edit10);
-        Edit10->setFocus();
+        core::takeFocusInOwnWindow(Edit10);
         Edit10->selectAll();
         return;
     }
@@ -247,7 +247,7 @@ bool TKioForm::eventFilter(QObject *o, QEvent *e) {
             if (stepThroughHeader(order_, o, k, [] {})) return true;
         }
     }
-    if (e->type() == QEvent::FocusOut && core::leavesField(e) && edit) {
+    if (e->type() == QEvent::FocusOut && core::leavesField(e, o) && edit) {
         if (edit == Edit10) {
             if (Edit10->isVisible() && changed_.contains(Edit10)) typedDateLeft();
         } else {
@@ -361,7 +361,7 @@ void TNtekstas::Edit1Exit() {
     if (ok && texts_.codeTaken(code)) {
         core::ShowErrorByCode(16, Edit1->text().trimmed());
         Edit1->clear();
-        Edit1->setFocus();
+        core::takeFocusInOwnWindow(Edit1);
         modified = false;
     }
 }
@@ -376,7 +376,7 @@ bool TNtekstas::eventFilter(QObject *o, QEvent *e) {
             return true;
         }
     }
-    if (e->type() == QEvent::FocusOut && o == Edit1 && core::leavesField(e)) Edit1Exit();
+    if (e->type() == QEvent::FocusOut && o == Edit1 && core::leavesField(e, o)) Edit1Exit();
     return QWidget::eventFilter(o, e);
 }
 

@@ -234,7 +234,7 @@ bool TfIplSpausd::eventFilter(QObject *o, QEvent *e) {
         }
         if (stepThroughHeader(order_, o, k, [this] { SMDBGrid1->setFocus(); })) return true;
     }
-    if (e->type() == QEvent::FocusOut && o == Edit1 && core::leavesField(e)) {
+    if (e->type() == QEvent::FocusOut && o == Edit1 && core::leavesField(e, o)) {
         batch_.Edit1Exit(Edit1->text());
         Label5->setText(batch_.objectName);
     }

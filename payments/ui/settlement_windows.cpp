@@ -4,6 +4,7 @@
 #include "core/company_settings.h"
 #include "core/commands.h"
 #include "core/error_messages.h"
+#include "core/prompts.h"
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/text_list_printer.h"
@@ -82,6 +83,15 @@ bool written(const std::function<void()> &write) {
     }
 }
 
+// A tool writes what still fits and leaves out what another station changed
+// meanwhile: the user is told which, so that nothing is left out unsaid.
+void tellSkipped(const QStringList &skipped) {
+    if (skipped.isEmpty()) return;
+    core::ShowMessageBox(4, QStringLiteral("Kitoje darbo vietoje pakeisti dokumentai neįrašyti: %1. Parinkite "
+                                           "dokumentus iš naujo.")
+                                .arg(skipped.join(QStringLiteral(", "))));
+}
+
 SettlementSide sideOf(const core::OpenRequest &r) {
     return r.RequestedWindowKind == 2 ? SettlementSide::Purchases : SettlementSide::Sales;
 }
@@ -137,7 +147,15 @@ void TfAvansPadeng::DelBtnClick() {
 
 void TfAvansPadeng::UzrasytiBtnClick() {
     model_.writeToLedger = CheckBox1->isChecked();
-    if (written([&] { model_.Uzrasyti(); })) core::closeWithFrame(this);
+    const QList<AdvanceProposal> proposals = model_.proposals();
+    AdvanceWriteResult result;
+    if (!written([&] { result = model_.Uzrasyti(); })) return;
+    QStringList skipped;
+    for (const AdvanceProposal &p : proposals)
+        if (result.skipped.contains(p.Nr))
+            skipped << QStringLiteral("faktūra %1 – avansas %2").arg(p.FaktNr).arg(p.MokNr);
+    tellSkipped(skipped);
+    core::closeWithFrame(this);
 }
 
 std::array<bool, core::RecordActionCount> TfAvansPadeng::offeredActions() const {
@@ -242,7 +260,14 @@ void TfPermokPadeng::DelBtnClick() {
 
 void TfPermokPadeng::UzrasytiBtnClick() {
     model_.dateLimit = DateEdit->text().trimmed();
-    if (written([&] { model_.Uzrasyti(); })) core::closeWithFrame(this);
+    const QList<OverpaidProposal> proposals = model_.proposals();
+    OverpaidWriteResult result;
+    if (!written([&] { result = model_.Uzrasyti(); })) return;
+    QStringList skipped;
+    for (const OverpaidProposal &p : proposals)
+        if (result.skipped.contains(p.Nr)) skipped << QStringLiteral("%1 – %2").arg(p.TFaktNr1, p.TFaktNr2);
+    tellSkipped(skipped);
+    core::closeWithFrame(this);
 }
 
 void TfPermokPadeng::SpeedButton1Click() {
@@ -334,7 +359,12 @@ void TfMokAvansKoreg::DelBtnClick() {
 }
 
 void TfMokAvansKoreg::UzrasytiBtnClick() {
-    if (written([&] { model_.Uzrasyti(); })) core::closeWithFrame(this);
+    AdvanceCorrectionResult result;
+    if (!written([&] { result = model_.Uzrasyti(); })) return;
+    QStringList skipped;
+    for (const int advance : result.skipped) skipped << QStringLiteral("avansas %1").arg(advance);
+    tellSkipped(skipped);
+    core::closeWithFrame(this);
 }
 
 // ---------------------------------------------------------------- registration

@@ -113,11 +113,15 @@ QList<TableRead> tableReads(const QString &sql) {
         fail(ErrorCode::SqlError, QStringLiteral("%1: %2").arg(msg, sql.left(300)));
     }
     static const QRegularExpression line(QStringLiteral(R"(^(SCAN|SEARCH) (\S+)(.*)$)"));
+    static const QRegularExpression subquery(QStringLiteral(R"(^(?:MATERIALIZE|CO-ROUTINE) (\S+)$)"));
     QList<TableRead> out;
+    QStringList results;  // subqueries' results, read under their aliases
     while (sqlite3_step(st) == SQLITE_ROW) {
         const QString detail = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 3)));
+        if (const QRegularExpressionMatch r = subquery.match(detail); r.hasMatch())
+            results << r.captured(1);
         const QRegularExpressionMatch m = line.match(detail);
-        if (!m.hasMatch() || m.captured(2) == QLatin1String("CONSTANT"))
+        if (!m.hasMatch() || m.captured(2) == QLatin1String("CONSTANT") || results.contains(m.captured(2)))
             continue;
         // A table named without an alias comes as SQLite names it ("f1.kainos").
         const QString name = m.captured(2);

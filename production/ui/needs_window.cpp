@@ -237,7 +237,7 @@ bool TGamkalF::leaveDepartment() {
     const bool ok = model_.CheckDepartment(department_->text());
     departmentName_->setText(ok ? model_.departmentName() : QString());
     pages_->setCurrentIndex(0);
-    if (!ok) department_->setFocus();
+    if (!ok) core::takeFocusInOwnWindow(department_);
     return ok;
 }
 
@@ -288,7 +288,7 @@ bool TGamkalF::eventFilter(QObject *o, QEvent *e) {
         model_.appendProduct();
         showProducts();
         products_->setCurrentCell(0, 0);
-    } else if (e->type() == QEvent::FocusOut && core::leavesField(e)) {
+    } else if (e->type() == QEvent::FocusOut && core::leavesField(e, o)) {
         if (o == department_) leaveDepartment();
         if (o == date_) leaveDate();
     }

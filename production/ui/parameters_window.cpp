@@ -106,7 +106,7 @@ bool TGamparF::checkEdit(QLineEdit *e) {
         return true;
     }
     core::promptAnswers().show(core::Ask::refusal(0, ProductionMessage(3)));
-    e->setFocus();
+    core::takeFocusInOwnWindow(e);
     return false;
 }
 
@@ -154,7 +154,7 @@ bool TGamparF::eventFilter(QObject *o, QEvent *e) {
             focusNextChild();
             return true;
         }
-    } else if (e->type() == QEvent::FocusOut && line && core::leavesField(e)) {
+    } else if (e->type() == QEvent::FocusOut && line && core::leavesField(e, o)) {
         checkEdit(line);
     }
     return QWidget::eventFilter(o, e);

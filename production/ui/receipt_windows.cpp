@@ -220,7 +220,7 @@ bool TGamDok2F::leaveNumberEdit(QLineEdit *e) {
     const int number = TrimBlanks(e->text()).toInt(&ok);
     if (ok && numberTakenByOther(folder_, tiekOf(folder_), number, 0, 0, QString())) {
         model_.answers.show(core::Ask::refusal(0, ProductionMessage(19)));
-        e->setFocus();
+        core::takeFocusInOwnWindow(e);
         e->setModified(true);
         return false;
     }

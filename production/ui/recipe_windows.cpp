@@ -304,7 +304,7 @@ bool TGamRec::leaveProductCode() {
     if (!found) {
         if (model_.productName() == ProductionMessage(12))
             model_.answers.show(core::Ask::refusal(0, ProductionMessage(12)));
-        edit(1)->setFocus();
+        core::takeFocusInOwnWindow(edit(1));
         edit(1)->setModified(true);
         return false;
     }
@@ -317,7 +317,7 @@ bool TGamRec::leaveProductCode() {
 bool TGamRec::leaveQuantity() {
     if (TrimBlanks(edit(4)->text()).isEmpty() && !model_.modified()) return true;
     if (model_.CheckQuantity()) return true;
-    edit(4)->setFocus();
+    core::takeFocusInOwnWindow(edit(4));
     return false;
 }
 
@@ -432,7 +432,7 @@ bool TGamRec::eventFilter(QObject *o, QEvent *e) {
             showLines();
             grid->setCurrentCell(0, 0);
         }
-    } else if (e->type() == QEvent::FocusOut && core::leavesField(e)) {
+    } else if (e->type() == QEvent::FocusOut && core::leavesField(e, o)) {
         if (o == edit(1)) leaveProductCode();
     }
     return QWidget::eventFilter(o, e);

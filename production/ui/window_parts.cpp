@@ -258,7 +258,7 @@ bool takeHeaderCode(int index, QLineEdit *edit, QLabel *name, ProductionHeader &
     *field[index] = code;
     if (found) return true;
     answers.show(core::Ask::refusal(0, ProductionMessage(isDepartment ? 7 : 8)));
-    edit->setFocus();
+    core::takeFocusInOwnWindow(edit);
     edit->setModified(true);
     return false;
 }

@@ -4,6 +4,7 @@
 #include "core/company_settings.h"
 #include "core/rounding.h"
 #include "core/session_state.h"
+#include "core/lookups/payment_term_types.h"
 #include "ddf/names.h"
 #include "ddf/rows/pirknyg1.h"
 #include "documents/amounts.h"
@@ -230,12 +231,12 @@ void PurchaseBillModel::ApplyPaymentTerm() {
     }
     db::Table t(dataFolder_, bmL(ddf::Mter::table_));
     t.open(db::OpenMode::ReadOnly);
-    if (!t.findKey({term.trimmed()})) {
+    if (!core::FindPaymentTerm(t, term)) {
         answers.show(core::Ask::refusal(7, QStringLiteral("Mok.term.") + term));
         dueDate = date;
         return;
     }
-    const QString type = t.field(bmL(ddf::Mter::Tipas)).asString().trimmed().toUpper();
+    const QString type = core::PaymentTermTypes::key(t.field(bmL(ddf::Mter::Tipas)).asString());
     termType = type.isEmpty() ? QStringLiteral("N") : type;
     const QString account = t.field(bmL(ddf::Mter::Bsask)).asString().trimmed();
     termAccount = lookups_->accountExists(account) ? account : QString();

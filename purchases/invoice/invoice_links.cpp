@@ -2,6 +2,7 @@
 
 #include "contracts/contract_settings.h"
 #include "core/company_settings.h"
+#include "core/lookups/payment_term_types.h"
 #include "core/lookups/reference_lookups.h"
 #include "core/rounding.h"
 #include "core/text_helpers.h"
@@ -235,15 +236,20 @@ ReceiptPrintData PrepareReceiptPrint(PurchaseInvoiceModel &m) {
     const db::SqlTable p(folder, lkTable(ddf::pard1::table_), QStringLiteral("p"));
     const db::SqlTable l(folder, lkTable(ddf::pard2::table_), QStringLiteral("l"));
     const db::SqlTable t(folder, lkTable(ddf::Mter::table_), QStringLiteral("t"));
-    QString sql = QStringLiteral("SELECT %1, %2, %3, %4, %5, %6 FROM %7 LEFT JOIN %8 ON %9 JOIN %10 ON %11 "
-                                 "WHERE %12 = 'T' AND %13")
-                      .arg(p.field(QStringLiteral("FaktNr")), t.field(QStringLiteral("Tipas")),
-                           p.field(QStringLiteral("Suma")), p.field(QStringLiteral("ASuma")),
-                           l.field(QStringLiteral("PrKodas")), p.field(QStringLiteral("DokumentoNr")), p.from(), t.from(),
-                           t.where(QStringLiteral("Kodas"), QStringLiteral("="), p.field(QStringLiteral("MTerm"))))
-                      .arg(l.from(), l.where(QStringLiteral("FaktNr"), QStringLiteral("="), p.field(QStringLiteral("FaktNr"))),
-                           p.field(QStringLiteral("TPoz")),
-                           p.where(QStringLiteral("TpKodas"), QStringLiteral("="), QStringLiteral(":k")));
+    QString sql =
+        QStringLiteral(
+            "SELECT %1, %2, %3, %4, %5, %6 FROM %7 LEFT JOIN %8 ON %9 JOIN %10 ON %11 "
+            "WHERE %12 = 'T' AND %13")
+            .arg(p.field(QStringLiteral("FaktNr")), t.field(QStringLiteral("Tipas")),
+                 p.field(QStringLiteral("Suma")), p.field(QStringLiteral("ASuma")),
+                 l.field(QStringLiteral("PrKodas")), p.field(QStringLiteral("DokumentoNr")),
+                 p.from(), core::PaymentTermsSql(folder, t.alias()),
+                 core::PaymentTermOn(t.alias(), p.field(QStringLiteral("MTerm"))))
+            .arg(l.from(),
+                 l.where(QStringLiteral("FaktNr"), QStringLiteral("="),
+                         p.field(QStringLiteral("FaktNr"))),
+                 p.field(QStringLiteral("TPoz")),
+                 p.where(QStringLiteral("TpKodas"), QStringLiteral("="), QStringLiteral(":k")));
     const int contract = m.header.Sutartis;
     const int department = m.header.PKodas;
     if (contract != 0) sql += QStringLiteral(" AND %1 = :s").arg(p.field(QStringLiteral("Sutartis")));

@@ -14,6 +14,7 @@
 #include "ddf/names.h"
 #include "documents/amounts.h"
 #include "documents/document_save.h"
+#include "documents/empty_line.h"
 #include "documents/posting.h"
 #include "documents/stored_codes.h"
 #include "documents/numbering.h"
@@ -198,7 +199,7 @@ void svCheck(PurchaseInvoiceModel &m, core::Checks &c, SvChecked &out) {
     }
 
     for (LineRow l : m.lines()) {
-        if (l.Kodas == 0 && std::fabs(l.Suma) < 0.01) continue;
+        if (documents::IsEmptyLine(l.Kodas, l.Suma)) continue;
         const std::optional<core::CurrentGoodsRecord> goods = lk.goodsItem(l.Kodas);
         if (!goods) {
             c.refuse(core::Ask::refusal(6, QStringLiteral("prekės"), kSvUnconfirm));
@@ -474,6 +475,14 @@ SaveOutcome svWrite(PurchaseInvoiceModel &m, SvChecked &ck, const core::Answers 
     // Read before the stored rows go.
     const QHash<int, BookPaid> paidByOthers = PaidByOthers(folder, stored);
     TakeBackStoredAdditions(folder, stored);
+    // What each advance has left, read again where no other station spends
+    // it: one used meanwhile (or given back by a refund) is not used twice.
+    if (ck.confirm)
+        if (const std::optional<core::Ask> spent =
+                documents::AdvancesSpentMeanwhile(folder, ddf::mok1::table_, ck.advances)) {
+            answers.show(*spent);
+            return SaveOutcome::Stopped;
+        }
     QSet<QPair<int, int>> keepTexts;
     for (const LineRow &l : ck.lines)
         if (l.TekstoNr != 0 && !l.Tekstas.trimmed().isEmpty()) keepTexts.insert({l.Kodas, l.TekstoNr});

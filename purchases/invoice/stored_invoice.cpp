@@ -3,6 +3,7 @@
 #include "core/company_settings.h"
 #include "core/ledger/source_records.h"
 #include "core/lookups/reference_lookups.h"
+#include "core/lookups/payment_term_types.h"
 #include "ddf/names.h"
 #include "ddf/rows/pirkim2.h"
 #include "ddf/rows/pirkim4.h"
@@ -40,11 +41,7 @@ void removeBookRow(const QString &folder, int number) {
 }  // namespace
 
 QString TermTypeOf(const QString &folder, const QString &term) {
-    if (term.trimmed().isEmpty()) return QStringLiteral("N");
-    db::Table t(folder, siL(ddf::Mter::table_));
-    t.open(db::OpenMode::ReadOnly);
-    if (!t.findKey({term.trimmed()})) return QStringLiteral("N");
-    const QString type = t.field(siL(ddf::Mter::Tipas)).asString().trimmed().toUpper();
+    const QString type = core::PaymentTermTypes(folder).of(term);
     return type.isEmpty() ? QStringLiteral("N") : type;
 }
 

@@ -725,7 +725,7 @@ void TPirkimas::leave(QLineEdit *e) {
         return;
     }
     showModel();
-    if (refocus) e->setFocus();
+    if (refocus) core::takeFocusInOwnWindow(e);
 }
 
 bool TPirkimas::headerKey(QObject *o, QKeyEvent *k) {
@@ -763,7 +763,7 @@ bool TPirkimas::FormKeyDown(QKeyEvent *k) {
 bool TPirkimas::eventFilter(QObject *o, QEvent *e) {
     auto *edit = qobject_cast<QLineEdit *>(o);
     if (e->type() == QEvent::FocusIn && edit) entered_.insert(edit, edit->text());
-    if (e->type() == QEvent::FocusOut && edit && entered_.contains(edit)) leave(edit);
+    if (e->type() == QEvent::FocusOut && edit && entered_.contains(edit) && core::leftWithinItsWindow(edit)) leave(edit);
     if (o == Grid3 && e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
         const QModelIndex at = Grid3->currentIndex();

@@ -369,7 +369,7 @@ bool ClientCardWindow::eventFilter(QObject *o, QEvent *e) {
     if (e->type() == QEvent::FocusOut) {
         // Another window taking the focus (a pick list, a message) is not leaving the field.
         // Nor is the focus taken back to a refused field.
-        if (core::leavesField(e) && (returning_.isEmpty() || returning_ == field)) fieldLeft(field);
+        if (core::leavesField(e, o) && (returning_.isEmpty() || returning_ == field)) fieldLeft(field);
     } else if (e->type() == QEvent::FocusIn && field == returning_) {
         returning_.clear();
     } else if (e->type() == QEvent::KeyPress) {

@@ -1,6 +1,7 @@
 #include "refdata/ui/default_accounts.h"
 
 #include "core/messages.h"
+#include "core/ui/window_parts.h"
 #include "core/widgets/pick_list.h"
 #include "refdata/ui/settings_registration.h"
 
@@ -127,7 +128,7 @@ void TDefaultAccounts::NutrauktiClick() { close(); }
 bool TDefaultAccounts::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::FocusOut) {
         for (size_t i = 0; i < accountEdits_.size(); ++i)
-            if (watched == accountEdits_[i] && !closing_) AccountExit(int(i));
+            if (watched == accountEdits_[i] && !closing_ && core::leavesField(event, watched)) AccountExit(int(i));
     } else if (event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
         auto *edit = qobject_cast<QLineEdit *>(watched);

@@ -246,7 +246,7 @@ bool DepartmentCardWindow::eventFilter(QObject *o, QEvent *e) {
     auto *line = qobject_cast<QLineEdit *>(o);
     if (!line) return QWidget::eventFilter(o, e);
     const QString field = line->objectName();
-    if (core::leavesField(e) && !showing_ && !closing_) {
+    if (core::leavesField(e, o) && !showing_ && !closing_) {
         if (field == dwn(ddf::Padal::PagrPadalinys)) {
             fields_.names[field]->setText(model_->parentName(true));
         } else if (fields_.names.count(field)) {

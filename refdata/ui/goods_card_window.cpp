@@ -8,6 +8,7 @@
 #include "core/prompter.h"
 #include "core/session_state.h"
 #include "core/ui/grid_print_helpers.h"
+#include "core/ui/window_parts.h"
 #include "ddf/names.h"
 #include "refdata/goods_card_rows.h"
 #include "refdata/goods_prices.h"
@@ -237,7 +238,7 @@ GoodsCardWindow::GoodsCardWindow(const core::OpenRequest &request, QWidget *pare
             updateState();
         });
         connect(edit, &QLineEdit::editingFinished, this, [this, field, edit] {
-            if (!showing_ && edit->isModified()) leaveEdit(field);
+            if (!showing_ && edit->isModified() && core::leftWithinItsWindow(edit)) leaveEdit(field);
         });
     }
     kit_ = new QCheckBox(QStringLiteral("K&omplektavimo požymis"), card);
@@ -538,7 +539,7 @@ bool GoodsCardWindow::leaveEdit(const QString &field) {
     e->setModified(false);
     const QString t = e->text().trimmed();
     auto keepFocus = [e] {
-        e->setFocus();
+        core::takeFocusInOwnWindow(e);
         e->selectAll();
         return false;
     };

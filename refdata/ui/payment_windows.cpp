@@ -76,11 +76,13 @@ core::DictionaryCardDef paymentTermCardDef() {
     s.newCaption = QStringLiteral("Mokėjimo terminas - Naujas");
     s.description = paymentTermsDescription;
     core::CardControl kind{K::Radio, pw(Tipas), QStringLiteral("Tipas")};
-    for (QChar k : {u'N', u'K', u'G', u'L'}) {
+    static const QString kinds = QStringLiteral("NKGL");
+    for (QChar k : kinds) {
         kind.items << paymentTermKindCaption(k);
         kind.values << QString(k);
     }
-    kind.otherItem = 2;  // any other kind is a return
+    // Shown as every reader takes it: a type of no kind is a normal term.
+    kind.itemOf = [](const QVariant &v) { return int(kinds.indexOf(paymentTermKind(v.toString()))); };
     core::CardControl account{K::Edit, pw(Bsask), QStringLiteral("Skolos sąskaita")};
     account.pickKind = 4;
     s.controls = {{K::Edit, pw(Kodas), QStringLiteral("&Kodas")},

@@ -1,5 +1,6 @@
 #include "reports/trade/acquired_goods.h"
 
+#include "core/lookups/payment_term_types.h"
 #include "ddf/names.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
@@ -169,9 +170,10 @@ AcquiredGoodsResult BuildAcquiredGoodsRegister(const AcquiredGoodsParams &p,
     // The purchase invoice behind a book document is the one that names it (its PKnyga).
     const QString documentsFrom =
         b.from() + QStringLiteral(" LEFT JOIN ") + c.from() + QStringLiteral(" ON ") +
-        c.where(QStringLiteral("Tpkodas"), QStringLiteral("="), b.field(QStringLiteral("TpKodas"))) +
-        QStringLiteral(" LEFT JOIN ") + m.from() + QStringLiteral(" ON ") +
-        m.where(QStringLiteral("Kodas"), QStringLiteral("="), b.field(QStringLiteral("MTerm"))) +
+        c.where(QStringLiteral("Tpkodas"), QStringLiteral("="),
+                b.field(QStringLiteral("TpKodas"))) +
+        QStringLiteral(" LEFT JOIN ") +
+        core::PaymentTermJoin(folder, m.alias(), b.field(QStringLiteral("MTerm"))) +
         QStringLiteral(" LEFT JOIN ") + v.from() + QStringLiteral(" ON ") +
         v.where(QStringLiteral("Kodas"), QStringLiteral("="), b.field(QStringLiteral("VKodas")));
     st.from = documentsFrom + QStringLiteral(" LEFT JOIN ") + h.from() + QStringLiteral(" ON ") +

@@ -2,6 +2,7 @@
 
 #include "core/company_settings.h"
 #include "core/excel_handover.h"
+#include "core/lookups/payment_term_types.h"
 #include "core/rounding.h"
 #include "core/text_helpers.h"
 #include "ddf/names.h"
@@ -127,12 +128,14 @@ ConsignmentResult BuildConsignment(const ConsignmentParams &p, core::WorkProgres
     // item on their goods index, each finding its invoice by number: walking
     // the invoices by date and sorting every line afterwards reads the lines'
     // table out of order and costs twice the time.
-    sv.from = sl.from() + QStringLiteral(" CROSS JOIN ") + sh.from() + QStringLiteral(" ON ") +
-              sh.where(QStringLiteral("FaktNr"), QStringLiteral("="), sl.field(QStringLiteral("FaktNr"))) +
-              QStringLiteral(" LEFT JOIN ") + m.from() + QStringLiteral(" ON ") +
-              m.where(QStringLiteral("Kodas"), QStringLiteral("="), sh.field(QStringLiteral("MTerm"))) +
-              QStringLiteral(" LEFT JOIN ") + v.from() + QStringLiteral(" ON ") +
-              v.where(QStringLiteral("PVMKod"), QStringLiteral("="), sl.field(QStringLiteral("PVM")));
+    sv.from =
+        sl.from() + QStringLiteral(" CROSS JOIN ") + sh.from() + QStringLiteral(" ON ") +
+        sh.where(QStringLiteral("FaktNr"), QStringLiteral("="),
+                 sl.field(QStringLiteral("FaktNr"))) +
+        QStringLiteral(" LEFT JOIN ") +
+        core::PaymentTermJoin(folder, m.alias(), sh.field(QStringLiteral("MTerm"))) +
+        QStringLiteral(" LEFT JOIN ") + v.from() + QStringLiteral(" ON ") +
+        v.where(QStringLiteral("PVMKod"), QStringLiteral("="), sl.field(QStringLiteral("PVM")));
     sv.where = sh.where(QStringLiteral("FaktD"), QStringLiteral("<="), QStringLiteral(":datag")) +
                QStringLiteral(" AND pard1.TPoz = 'T'");
     for (journalsql::Statement *st : {&mv, &sv}) st->bind(QStringLiteral("datag"), p.dateTo);

@@ -1,5 +1,6 @@
 #include "reports/trade/group_journal.h"
 
+#include "core/lookups/payment_term_types.h"
 #include "ddf/names.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
@@ -298,11 +299,12 @@ void GroupBuild::run() {
     journalsql::Statement st;
     st.select = cols.join(QStringLiteral(", "));
     const bool parents = !p_.department.trimmed().isEmpty() && p_.subDepartments;
-    st.from = h.from() + QStringLiteral(" LEFT JOIN ") + m.from() + QStringLiteral(" ON ") +
-              m.where(QLatin1String(Mter::Kodas), QStringLiteral("="), hf("MTerm")) + QStringLiteral(" LEFT JOIN ") +
-              k.from() + QStringLiteral(" ON ") +
-              k.where(QLatin1String(Pirktiek::Tpkodas), QStringLiteral("="), hf("TpKodas")) + QStringLiteral(" JOIN ") +
-              l.from() + QStringLiteral(" ON ") + l.where(QStringLiteral("FaktNr"), QStringLiteral("="), hf("FaktNr")) +
+    st.from = h.from() + QStringLiteral(" LEFT JOIN ") +
+              core::PaymentTermJoin(folder_, m.alias(), hf("MTerm")) +
+              QStringLiteral(" LEFT JOIN ") + k.from() + QStringLiteral(" ON ") +
+              k.where(QLatin1String(Pirktiek::Tpkodas), QStringLiteral("="), hf("TpKodas")) +
+              QStringLiteral(" JOIN ") + l.from() + QStringLiteral(" ON ") +
+              l.where(QStringLiteral("FaktNr"), QStringLiteral("="), hf("FaktNr")) +
               QStringLiteral(" LEFT JOIN ") + v.from() + QStringLiteral(" ON ") +
               v.where(QLatin1String(pvm::PVMKod), QStringLiteral("="), lf("PVM"));
     if (parents)

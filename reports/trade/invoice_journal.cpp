@@ -2,6 +2,7 @@
 
 #include "core/company_settings.h"
 #include "core/dates.h"
+#include "core/lookups/payment_term_types.h"
 #include "core/rounding.h"
 #include "core/text_helpers.h"
 #include "ddf/names.h"
@@ -410,9 +411,9 @@ void JournalBuild::buildSql(journalsql::Statement &st) {
     faktNrColumn_ = cols[cFaktNr];
     amountColumn_ = cols[cSuma];
 
-    st.from = h.from() + QStringLiteral(" LEFT JOIN ") + m.from() + QStringLiteral(" ON ") +
-              m.where(QLatin1String(Mter::Kodas), QStringLiteral("="), hf("MTerm")) + QStringLiteral(" LEFT JOIN ") +
-              k.from() + QStringLiteral(" ON ") +
+    st.from = h.from() + QStringLiteral(" LEFT JOIN ") +
+              core::PaymentTermJoin(folder_, m.alias(), hf("MTerm")) +
+              QStringLiteral(" LEFT JOIN ") + k.from() + QStringLiteral(" ON ") +
               k.where(QLatin1String(Pirktiek::Tpkodas), QStringLiteral("="), hf("TpKodas"));
     if (padalMarsrutas)
         st.from += QStringLiteral(" LEFT JOIN ") + tp.from() + QStringLiteral(" ON ") +

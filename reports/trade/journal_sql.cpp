@@ -1,5 +1,6 @@
 #include "reports/trade/journal_sql.h"
 
+#include "core/lookups/payment_term_types.h"
 #include "ddf/names.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
@@ -71,10 +72,12 @@ QString periodCondition(const db::SqlTable &h, const QString &receiptField, cons
 QString termAndClientJoins(const QString &folder, const db::SqlTable &h) {
     const db::SqlTable m(folder, QLatin1String(ddf::Mter::table_), QStringLiteral("mter"));
     const db::SqlTable c(folder, QLatin1String(ddf::Pirktiek::table_), QStringLiteral("pirktiek"));
-    return QStringLiteral(" LEFT JOIN ") + m.from() + QStringLiteral(" ON ") +
-           m.where(QLatin1String(ddf::Mter::Kodas), QStringLiteral("="), h.field(QStringLiteral("MTerm"))) +
+    // The terms as their one rule reads them: mter.Tipas "G" is every return term.
+    return QStringLiteral(" LEFT JOIN ") +
+           core::PaymentTermJoin(folder, m.alias(), h.field(QStringLiteral("MTerm"))) +
            QStringLiteral(" LEFT JOIN ") + c.from() + QStringLiteral(" ON ") +
-           c.where(QLatin1String(ddf::Pirktiek::Tpkodas), QStringLiteral("="), h.field(QStringLiteral("TpKodas")));
+           c.where(QLatin1String(ddf::Pirktiek::Tpkodas), QStringLiteral("="),
+                   h.field(QStringLiteral("TpKodas")));
 }
 
 }  // namespace trade::journalsql

@@ -65,7 +65,7 @@ TfPardGrazUzkl::TfPardGrazUzkl(QMdiArea *area, QWidget *parent) : TradeQuery(are
 
 bool TfPardGrazUzkl::eventFilter(QObject *o, QEvent *e) {
     if (o == EditPardLaikotarpis) {
-        if (core::leavesField(e)) {
+        if (core::leavesField(e, o)) {
             srLeaveSalesPeriod(EditPardLaikotarpis);
         } else if (e->type() == QEvent::KeyPress) {
             auto *k = static_cast<QKeyEvent *>(e);

@@ -19,6 +19,7 @@
 #include "platform/db/table.h"
 #include "sales/approval/approval_lines.h"
 #include "sales/invoice/line_computation_lookups.h"
+#include "sales/invoice/own_paid.h"
 
 #include <QHash>
 #include <QSet>
@@ -167,7 +168,7 @@ public:
         if (it == terms_.cend()) {
             const auto t = refs_.findPaymentTerm(code);
             if (!t) tellMissing(QStringLiteral("Mok.term.") + code);
-            it = terms_.insert(code, t ? t->Tipas.trimmed().toUpper() : QString());
+            it = terms_.insert(code, t ? t->Tipas : QString());
         }
         return *it;
     }
@@ -226,12 +227,25 @@ void saWriteAccountRows(db::Table &p3, const SaInvoice &inv, const QList<Approva
     }
 }
 
-void saConfirmHeader(db::Table &p1, int invoice, const QString &debit) {
+// Confirms the header with its own part of the paid amounts, as the
+// invoice's save writes it (an invoice paid at the sale is paid whole), so
+// that a confirmed cash sale is never listed as a debt.
+void saConfirmHeader(const QString &folder, db::Table &p1, int invoice, const QString &debit,
+                     const QString &termType) {
+    namespace h = ddf::pard1;
     if (!p1.findKey({invoice})) return;
+    const PaidAmounts others = PaidByOthers(folder, invoice);
+    const bool paidNow = PaidAtSale(termType, int(p1.field(h::MatAts).asInteger()));
+    const double sum = p1.field(h::Suma).asFloat();
+    const PaidAmounts own = paidNow ? PaidAmounts{sum, p1.field(h::Vsuma).asFloat()} : PaidAmounts{};
     db::EditGuard row(p1);
-    p1.field(ddf::pard1::TPoz).setAsString(QStringLiteral("T"));
-    p1.field(ddf::pard1::BSask).setAsString(debit);
-    p1.field(ddf::pard1::BuhPoz).setAsBoolean(true);
+    p1.field(h::TPoz).setAsString(QStringLiteral("T"));
+    p1.field(h::BSask).setAsString(debit);
+    p1.field(h::BuhPoz).setAsBoolean(true);
+    const double paid = core::RoundToDecimals(2, others.paid + own.paid);
+    p1.field(h::ASuma).setAsFloat(paid);
+    p1.field(h::Vapsuma).setAsFloat(core::RoundToDecimals(2, others.currencyPaid + own.currencyPaid));
+    if (PaidMark(true, paidNow, sum, paid)) p1.field(h::APoz).setAsString(QStringLiteral("A"));
     row.post();
 }
 
@@ -410,7 +424,7 @@ ApprovalOutcome ServiceApproval::ApproveInvoices(const core::Answers &answers, c
             if (lines.missing) throw SaMissingAccount{inv.Faktnr};
 
             saWriteAccountRows(p3, inv, ApprovalAccountRows(lines.lines));
-            saConfirmHeader(p1, inv.Faktnr, lines.debit);
+            saConfirmHeader(dataFolder_, p1, inv.Faktnr, lines.debit, term);
             documents::PostingBuilder operation(2, inv.Faktnr);
             operation.setHeader(inv.FaktD, inv.FaktD,
                                 QString::number(inv.listedClient) + QStringLiteral("  ") + inv.listedName,

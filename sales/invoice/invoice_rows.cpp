@@ -1,9 +1,11 @@
 #include "sales/invoice/invoice_rows.h"
 
+#include "documents/empty_line.h"
+
 #include <cmath>
 
 namespace sales {
 
-bool IsBlankLine(const LineRow &line) { return line.Kodas == 0 && std::fabs(line.Suma) < 0.01; }
+bool IsBlankLine(const LineRow &line) { return documents::IsEmptyLine(line.Kodas, line.Suma); }
 
 }  // namespace sales

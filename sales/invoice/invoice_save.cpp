@@ -802,6 +802,16 @@ SaveOutcome svWrite(InvoiceModel &m, SvChecked &ck, SvStockViewScope &stockView,
                 ApplyTypedVat(typedVat, {&h, &totals.shown, &totals.accounts, &lines, m.termType, m.pricesWithVat,
                                          svPersonAccount(folder, h.MatAts)});
         }
+        // What each advance receipt has left (this invoice's stored use
+        // given back, its rows capped at the total), read again where no
+        // other station spends it: one used meanwhile (or given back by a
+        // refund) is not used twice.
+        if (confirmed)
+            if (const std::optional<core::Ask> spent =
+                    documents::AdvancesSpentMeanwhile(folder, ddf::ipl1::table_, advances)) {
+                answers.show(*spent);
+                return SaveOutcome::Stopped;
+            }
         if (confirmed) {
             StockIssueOptions o = StockIssueOptions::forInvoice(folder, h);
             o.ask = [&answers](const core::Ask &q) { return answers.answer(q); };

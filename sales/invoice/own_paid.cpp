@@ -2,6 +2,7 @@
 
 #include "core/ledger/source_records.h"
 #include "core/rounding.h"
+#include "core/lookups/payment_term_types.h"
 #include "ddf/names.h"
 #include "platform/db/table.h"
 
@@ -16,9 +17,7 @@ double opMoney(double v) { return core::RoundToDecimals(2, v); }
 
 QString opTermType(const QString &folder, const QString &term) {
     if (term.trimmed().isEmpty()) return QString();
-    db::Table t(folder, opT(ddf::Mter::table_));
-    t.open(db::OpenMode::ReadOnly);
-    return t.findKey({term.trimmed()}) ? t.field(ddf::Mter::Tipas).asString().trimmed() : QString();
+    return core::PaymentTermTypes(folder).of(term);
 }
 
 }  // namespace

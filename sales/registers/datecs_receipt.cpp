@@ -3,6 +3,7 @@
 #include "core/company_settings.h"
 #include "core/prompter.h"
 #include "core/rounding.h"
+#include "core/lookups/payment_term_types.h"
 #include "ddf/names.h"
 #include "platform/db/folder.h"
 #include "platform/db/table.h"
@@ -282,7 +283,8 @@ DatecsInvoice DatecsInvoiceFor(const QList<LineRow> &lines, const QString &dataF
     if (!code.isEmpty() && db::Folder::tableExists(dataFolder, QString::fromLatin1(ddf::Mter::table_))) {
         db::Table t(dataFolder, QString::fromLatin1(ddf::Mter::table_));
         t.open(db::OpenMode::ReadOnly);
-        if (t.findKey({code})) inv.termName = t.field(QString::fromLatin1(ddf::Mter::Pavad)).asString().trimmed();
+        if (core::FindPaymentTerm(t, code))
+            inv.termName = t.field(QString::fromLatin1(ddf::Mter::Pavad)).asString().trimmed();
     }
     return inv;
 }

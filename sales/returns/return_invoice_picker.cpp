@@ -1,6 +1,7 @@
 #include "sales/returns/return_invoice_picker.h"
 
 #include "core/ledger/source_records.h"
+#include "core/lookups/payment_term_types.h"
 #include "ddf/names.h"
 #include "platform/db/table.h"
 #include "sales/open_requests.h"
@@ -26,16 +27,12 @@ PiTable piTableOf(ReturnPickMode mode) {
 }
 
 // Whether the row the cursor stands on may be returned.
-bool piQualifies(db::Table &t, const PiTable &p, int department, const QString &latestDate, db::Table &terms,
-                 QHash<QString, bool> &returnTerms) {
+bool piQualifies(db::Table &t, const PiTable &p, int department, const QString &latestDate,
+                 const core::PaymentTermTypes &terms) {
     if (!core::sourceMarkIs(t, p.confirm, "T") || core::sourceMarkIs(t, p.kind, "G")) return false;
     if (t.field(piL(p.date)).asString() > latestDate) return false;
     if (department != -1 && t.field(piL(p.department)).asInteger() != department) return false;
-    const QString term = t.field(piL(p.term)).asString().trimmed();
-    if (term.isEmpty()) return true;
-    if (!returnTerms.contains(term))
-        returnTerms.insert(term, terms.findKey({term}) && core::sourceMarkIs(terms, ddf::Mter::Tipas, "G"));
-    return !returnTerms.value(term);
+    return !terms.isReturn(t.field(piL(p.term)).asString());
 }
 
 }  // namespace
@@ -50,15 +47,13 @@ QList<ReturnInvoiceRow> ReturnInvoiceRows(const QString &folder, ReturnPickMode 
                                           const QString &latestDate) {
     const PiTable p = piTableOf(mode);
     QList<ReturnInvoiceRow> out;
-    db::Table terms(folder, piL(ddf::Mter::table_));
-    terms.open(db::OpenMode::ReadOnly);
-    QHash<QString, bool> returnTerms;
+    const core::PaymentTermTypes terms(folder);
     db::Table t(folder, piL(p.table));
     t.open(db::OpenMode::ReadOnly);
     t.setIndexFields(piL(p.index));
     t.setRange({client}, {client});
     for (t.first(); !t.eof(); t.next()) {
-        if (!piQualifies(t, p, department, latestDate, terms, returnTerms)) continue;
+        if (!piQualifies(t, p, department, latestDate, terms)) continue;
         out.append({t.field(piL(p.date)).asString(), int(t.field(piL(p.number)).asInteger()),
                     t.field(piL(p.document)).asString(), t.field(piL(p.sum)).asFloat()});
     }
@@ -68,13 +63,10 @@ QList<ReturnInvoiceRow> ReturnInvoiceRows(const QString &folder, ReturnPickMode 
 bool ReturnInvoiceQualifies(const QString &folder, ReturnPickMode mode, int client, int number,
                             const QString &latestDate) {
     const PiTable p = piTableOf(mode);
-    db::Table terms(folder, piL(ddf::Mter::table_));
-    terms.open(db::OpenMode::ReadOnly);
-    QHash<QString, bool> returnTerms;
     db::Table t(folder, piL(p.table));
     t.open(db::OpenMode::ReadOnly);
     return t.findKey({number}) && t.field(piL(ddf::pard1::TpKodas)).asInteger() == client &&
-           piQualifies(t, p, -1, latestDate, terms, returnTerms);
+           piQualifies(t, p, -1, latestDate, core::PaymentTermTypes(folder));
 }
 
 core::OpenRequest ReturnInvoicePickOpen(ReturnPickMode mode, int client, const QString &department,

@@ -2,6 +2,7 @@
 
 #include "core/error_messages.h"
 #include "core/ui/ticked_list_model.h"
+#include "core/ui/window_parts.h"
 #include "core/ui/work_progress_window.h"
 #include "core/widgets/filter_window.h"
 #include "core/widgets/find_window.h"
@@ -182,7 +183,7 @@ core::ToolbarState TfPardTvirt::toolbarState() const {
 }
 
 bool TfPardTvirt::eventFilter(QObject *o, QEvent *e) {
-    if (o == EditLaikotarpis && e->type() == QEvent::FocusOut) PeriodLeft();
+    if (o == EditLaikotarpis && e->type() == QEvent::FocusOut && core::leftWithinItsWindow(EditLaikotarpis)) PeriodLeft();
     if (e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
         if (o == EditLaikotarpis && k->text() == QLatin1String("+")) {

@@ -4,6 +4,7 @@
 #include "core/session_state.h"
 #include "core/ui/progress_window.h"
 #include "core/ui/text_list_printer.h"
+#include "core/ui/window_parts.h"
 #include "core/widgets/field_captions.h"
 #include "core/widgets/period_keys.h"
 #include "core/widgets/pick_list.h"
@@ -354,7 +355,7 @@ core::ToolbarState TfFakturuSpausd::toolbarState() const {
 }
 
 bool TfFakturuSpausd::eventFilter(QObject *o, QEvent *e) {
-    if (o == EditLaikotarpis && e->type() == QEvent::FocusOut) PeriodLeft();
+    if (o == EditLaikotarpis && e->type() == QEvent::FocusOut && core::leftWithinItsWindow(EditLaikotarpis)) PeriodLeft();
     if (e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
         if (o == EditLaikotarpis && k->text() == QLatin1String("+")) {

@@ -311,7 +311,9 @@ void TPardavimas::FormCreate() {
     root->addLayout(totals);
     root->addLayout(bottom);
     connect(ReceiptButton, &QPushButton::clicked, this, &TPardavimas::bbKasosCekisClick);
-    connect(EditKasosNr, &QLineEdit::editingFinished, this, &TPardavimas::EditKasosNrExit);
+    connect(EditKasosNr, &QLineEdit::editingFinished, this, [this] {
+        if (core::leftWithinItsWindow(EditKasosNr)) EditKasosNrExit();
+    });
     connect(EditCekisData, &QLineEdit::editingFinished, this,
             [this] { EditCekisData->setText(core::NormalizeDateText(EditCekisData->text())); });
     connect(bbSukurtiCeki, &QPushButton::clicked, this, &TPardavimas::bbSukurtiCekiClick);
@@ -656,7 +658,7 @@ void TPardavimas::EditKasosNrExit() {
         model_.header.KasosNr = EditKasosNr->text().trimmed().toInt();
         model_.header.KasosID = identity;
     } else {
-        EditKasosNr->setFocus();
+        core::takeFocusInOwnWindow(EditKasosNr);
     }
     inKasosNrExit_ = false;
 }

@@ -13,6 +13,7 @@
 #include "core/open_request.h"
 #include "core/prompts.h"
 #include "core/ui/form_registry.h"
+#include "core/ui/window_parts.h"
 #include "core/widgets/pick_list.h"
 #include "platform/process/url_opener.h"
 #include "refdata/client_rules.h"
@@ -175,7 +176,7 @@ void TPardavimas::connectHeaderControls() {
         // Contract and order react only to a modified text.
         const bool modifiedOnly = x.edit == EditSutartis || x.edit == EditUzsakymas;
         connect(x.edit, &QLineEdit::editingFinished, this, [this, handler, modifiedOnly, e = x.edit] {
-            if (showing_ || (modifiedOnly && !e->isModified())) return;
+            if (showing_ || (modifiedOnly && !e->isModified()) || !core::leftWithinItsWindow(e)) return;
             e->setModified(false);
             (this->*handler)();
         });
@@ -434,14 +435,14 @@ void TPardavimas::Edit3Exit() {
     pullHeader();
     const bool found = fields_.Edit3Exit();
     showModel();
-    if (!found) EditPirkejas->setFocus();
+    if (!found) core::takeFocusInOwnWindow(EditPirkejas);
 }
 
 void TPardavimas::Edit7Exit() {
     pullHeader();
     const bool ok = fields_.Edit7Exit();
     showModel();
-    if (!ok) EditMterm->setFocus();
+    if (!ok) core::takeFocusInOwnWindow(EditMterm);
 }
 
 void TPardavimas::Edit12Exit() {
@@ -454,7 +455,7 @@ void TPardavimas::Edit13Exit() {
     pullHeader();
     fields_.Edit13Exit();
     showModel();
-    if (fields_.focusBack) EditPadalinys->setFocus();
+    if (fields_.focusBack) core::takeFocusInOwnWindow(EditPadalinys);
 }
 
 void TPardavimas::Edit31Exit() {
@@ -473,7 +474,7 @@ void TPardavimas::NuolEditExit() {
     pullHeader();
     const bool ok = fields_.NuolEditExit();
     showModel();
-    if (!ok) EditAntkainis->setFocus();
+    if (!ok) core::takeFocusInOwnWindow(EditAntkainis);
 }
 
 void TPardavimas::DokumEditExit() {
@@ -517,7 +518,7 @@ void TPardavimas::PvmEditExit() {
     pullHeader();
     const bool ok = fields_.vatExit();
     showModel();
-    if (!ok) EditPVM->setFocus();
+    if (!ok) core::takeFocusInOwnWindow(EditPVM);
 }
 
 void TPardavimas::Edit26Exit() {

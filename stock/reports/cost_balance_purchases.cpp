@@ -1,5 +1,6 @@
 #include "stock/reports/cost_balance_purchases.h"
 
+#include "core/lookups/payment_term_types.h"
 #include "ddf/names.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
@@ -85,9 +86,11 @@ PurchaseLinesKept::PurchaseLinesKept(const QString &dataFolder, const CodeRange 
         db::Query q(f);
         q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5 FROM %6 LEFT JOIN %7 ON %8")
                       .arg(h.field(cpT(pirkim1::FaktNr)), h.field(cpT(pirkim1::PKodas)),
-                           cpMark(h.field(cpT(pirkim1::TPoz))), cpIs(h.field(cpT(pirkim1::Tipas)), "G"),
-                           cpIs(m.field(cpT(Mter::Tipas)), "G"), h.from(), m.from(),
-                           m.where(cpT(Mter::Kodas), QStringLiteral("="), h.field(cpT(pirkim1::MTerm)))));
+                           cpMark(h.field(cpT(pirkim1::TPoz))),
+                           cpIs(h.field(cpT(pirkim1::Tipas)), "G"),
+                           cpIs(m.field(cpT(Mter::Tipas)), "G"), h.from(),
+                           core::PaymentTermsSql(f, m.alias()),
+                           core::PaymentTermOn(m.alias(), h.field(cpT(pirkim1::MTerm)))));
         DocLine head;
         for (q.exec(); !q.eof(); q.next()) {
             head.headDepartment = int(scanInteger(q, 1));

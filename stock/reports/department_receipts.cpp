@@ -2,6 +2,7 @@
 
 #include "core/error_messages.h"
 #include "core/excel_handover.h"
+#include "core/lookups/payment_term_types.h"
 #include "core/rounding.h"
 #include "core/text_helpers.h"
 #include "ddf/names.h"
@@ -99,13 +100,19 @@ QString DepartmentReceipts::purchaseSql() const {
     const db::SqlTable g(f, drL(ddf::prekes::table_), QStringLiteral("g"));
     const db::SqlTable n(f, drL(ddf::Lentyna::table_), QStringLiteral("n"));
     // A line without its own department belongs to the invoice's.
-    return QStringLiteral("SELECT coalesce(l.Pkodas, h.PKodas), l.PrKodas, m.Tipas, l.PrKiekis, l.FizinisKiekis, "
-                          "l.PrSuma, l.PiSuma, n.Poz, g.PrPav, g.Vienet, g.PrKodas FROM %1 JOIN %2 ON %3 "
-                          "LEFT JOIN %4 ON %5 LEFT JOIN %6 ON %7 LEFT JOIN %8 ON %9 "
-                          "WHERE %10 >= ? AND %10 <= ? AND h.TPoz = 'T'")
-        .arg(h.from(), l.from(), l.where(drL(ddf::pirkim2::FaktNr), QStringLiteral("="), h.field(drL(ddf::pirkim1::FaktNr))),
-             m.from(), m.where(drL(ddf::Mter::Kodas), QStringLiteral("="), h.field(drL(ddf::pirkim1::MTerm))), g.from(),
-             g.where(drL(ddf::prekes::PrKodas), QStringLiteral("="), l.field(drL(ddf::pirkim2::PrKodas))), n.from(),
+    return QStringLiteral(
+               "SELECT coalesce(l.Pkodas, h.PKodas), l.PrKodas, m.Tipas, l.PrKiekis, l.FizinisKiekis, "
+               "l.PrSuma, l.PiSuma, n.Poz, g.PrPav, g.Vienet, g.PrKodas FROM %1 JOIN %2 ON %3 "
+               "LEFT JOIN %4 ON %5 LEFT JOIN %6 ON %7 LEFT JOIN %8 ON %9 "
+               "WHERE %10 >= ? AND %10 <= ? AND h.TPoz = 'T'")
+        .arg(h.from(), l.from(),
+             l.where(drL(ddf::pirkim2::FaktNr), QStringLiteral("="),
+                     h.field(drL(ddf::pirkim1::FaktNr))),
+             core::PaymentTermsSql(f, m.alias()),
+             core::PaymentTermOn(m.alias(), h.field(drL(ddf::pirkim1::MTerm))), g.from(),
+             g.where(drL(ddf::prekes::PrKodas), QStringLiteral("="),
+                     l.field(drL(ddf::pirkim2::PrKodas))),
+             n.from(),
              n.where(drL(ddf::Lentyna::Lnr), QStringLiteral("="), g.field(drL(ddf::prekes::LNr))))
         .arg(h.key(drL(ddf::pirkim1::FaktD)));
 }

@@ -1,6 +1,7 @@
 #include "stock/reports/goods_list_query.h"
 
 #include "core/error_messages.h"
+#include "core/lookups/payment_term_types.h"
 #include "ddf/names.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
@@ -225,7 +226,8 @@ struct GlInvoiceFields {
 QString glTermJoin(const QString &f, const db::SqlTable &h, const GlInvoiceFields &n) {
     const db::SqlTable m(f, glL(ddf::Mter::table_), QStringLiteral("m"));
     return QStringLiteral(" LEFT JOIN %1 ON %2")
-        .arg(m.from(), m.where(glL(ddf::Mter::Kodas), QStringLiteral("="), h.field(glL(n.headMTerm))));
+        .arg(core::PaymentTermsSql(f, m.alias()),
+             core::PaymentTermOn(m.alias(), h.field(glL(n.headMTerm))));
 }
 QString glClientJoin(const QString &f, const db::SqlTable &h, const GlInvoiceFields &n) {
     const db::SqlTable c(f, glL(ddf::Pirktiek::table_), QStringLiteral("c"));

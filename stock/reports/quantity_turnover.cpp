@@ -1,5 +1,6 @@
 #include "stock/reports/quantity_turnover.h"
 
+#include "core/lookups/payment_term_types.h"
 #include "core/text_helpers.h"
 #include "core/work_progress.h"
 #include "ddf/names.h"
@@ -302,18 +303,21 @@ void QuantityTurnover::Calculate(core::WorkProgress *progress) {
         const db::SqlTable l(f, qtT(ddf::pirkim2::table_), QStringLiteral("l"));
         const db::SqlTable m(f, qtT(ddf::Mter::table_), QStringLiteral("m"));
         beginPass(QStringLiteral("Prašom palaukti - skaičiuoju pirkimus..."), h);
-        q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12 FROM %13 JOIN %14 ON %15 "
-                                 "LEFT JOIN %16 ON %17")
-                      .arg(h.field(qtT(ddf::pirkim1::FaktNr)), h.field(qtT(ddf::pirkim1::FaktD)),
-                           h.field(qtT(ddf::pirkim1::TPoz)), h.field(qtT(ddf::pirkim1::Tipas)),
-                           m.field(qtT(ddf::Mter::Tipas)), h.field(qtT(ddf::pirkim1::PKodas)),
-                           l.field(qtT(ddf::pirkim2::Pkodas)), l.field(qtT(ddf::pirkim2::PrKodas)),
-                           l.field(qtT(ddf::pirkim2::PrKaina)))
-                      .arg(l.field(qtT(ddf::pirkim2::PrKiekis)), l.field(qtT(ddf::pirkim2::PrSuma)),
-                           l.field(qtT(ddf::pirkim2::PiSuma)), h.from(), l.from(),
-                           l.where(qtT(ddf::pirkim2::FaktNr), QStringLiteral("="), h.field(qtT(ddf::pirkim1::FaktNr))),
-                           m.from(),
-                           m.where(qtT(ddf::Mter::Kodas), QStringLiteral("="), h.field(qtT(ddf::pirkim1::MTerm)))));
+        q.prepare(
+            QStringLiteral(
+                "SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12 FROM %13 JOIN %14 ON %15 "
+                "LEFT JOIN %16 ON %17")
+                .arg(h.field(qtT(ddf::pirkim1::FaktNr)), h.field(qtT(ddf::pirkim1::FaktD)),
+                     h.field(qtT(ddf::pirkim1::TPoz)), h.field(qtT(ddf::pirkim1::Tipas)),
+                     m.field(qtT(ddf::Mter::Tipas)), h.field(qtT(ddf::pirkim1::PKodas)),
+                     l.field(qtT(ddf::pirkim2::Pkodas)), l.field(qtT(ddf::pirkim2::PrKodas)),
+                     l.field(qtT(ddf::pirkim2::PrKaina)))
+                .arg(l.field(qtT(ddf::pirkim2::PrKiekis)), l.field(qtT(ddf::pirkim2::PrSuma)),
+                     l.field(qtT(ddf::pirkim2::PiSuma)), h.from(), l.from(),
+                     l.where(qtT(ddf::pirkim2::FaktNr), QStringLiteral("="),
+                             h.field(qtT(ddf::pirkim1::FaktNr))),
+                     core::PaymentTermsSql(f, m.alias()),
+                     core::PaymentTermOn(m.alias(), h.field(qtT(ddf::pirkim1::MTerm)))));
         q.exec();
         for (; !q.eof(); q.next()) {
             const int date = scanDate(q, 1);

@@ -2,6 +2,7 @@
 
 #include "core/error_messages.h"
 #include "core/excel_handover.h"
+#include "core/lookups/payment_term_types.h"
 #include "core/rounding.h"
 #include "core/work_progress.h"
 #include "ddf/names.h"
@@ -207,9 +208,11 @@ public:
             return rpIsG(lookup(terms_, q.integer(RpHeadRow), [&] {
                              const db::SqlTable h(folder_, rpL(ddf::pard1::table_), QStringLiteral("h"));
                              const db::SqlTable m(folder_, rpL(ddf::Mter::table_), QStringLiteral("m"));
-                             return QStringLiteral("SELECT m.Tipas FROM %1 LEFT JOIN %2 ON %3 WHERE %4 = :r")
-                                 .arg(h.from(), m.from(),
-                                      m.where(rpL(ddf::Mter::Kodas), QStringLiteral("="), h.field(rpL(ddf::pard1::MTerm))),
+                             return QStringLiteral(
+                                        "SELECT m.Tipas FROM %1 LEFT JOIN %2 ON %3 WHERE %4 = :r")
+                                 .arg(h.from(), core::PaymentTermsSql(folder_, m.alias()),
+                                      core::PaymentTermOn(m.alias(),
+                                                          h.field(rpL(ddf::pard1::MTerm))),
                                       h.addedOrder());
                          }),
                          0);

@@ -1,5 +1,6 @@
 #include "stock/reports/sale_links.h"
 
+#include "core/lookups/payment_term_types.h"
 #include "ddf/names.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
@@ -206,7 +207,9 @@ struct SaleLinkReader::Held {
     double scale = 1;  // of the purchase-price decimals
 };
 
-QStringList SaleLinkReader::tablesReadWhole() { return {slT(ddf::pard4::table_), slT(ddf::pvid2::table_)}; }
+QStringList SaleLinkReader::tablesReadWhole() {
+    return {slT(ddf::pard4::table_), slT(ddf::pvid2::table_), slT(ddf::Mter::table_)};
+}
 
 // The links are read in their table's order. Each table they join (the
 // invoice headers with their payment terms, the sales lines, the purchase
@@ -266,13 +269,16 @@ SaleLinkReader::SaleLinkReader(const QString &dataFolder, const CodeRange &goods
         constexpr std::array<SlKey, 1> keys{KInvoice};
         auto &j = slJoin(join1, raws, keys, any);
         db::Query q(f);
-        q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5 FROM %6 LEFT JOIN %7 ON %8 WHERE %9 AND %10 <= :last "
-                                 "ORDER BY %11")
-                      .arg(h.field(slT(pard1::FaktNr)), h.field(slT(pard1::FaktD)), h.field(slT(pard1::TPoz)),
-                           t.field(slT(Mter::Tipas)), h.field(slT(pard1::PKodas)), h.from(), t.from(),
-                           t.where(slT(Mter::Kodas), QStringLiteral("="), h.field(slT(pard1::MTerm))),
-                           h.between(slT(pard1::FaktNr), QStringLiteral(":lo"), QStringLiteral(":hi")))
-                      .arg(h.field(slT(pard1::FaktD)), h.key(slT(pard1::FaktNr))));
+        q.prepare(
+            QStringLiteral(
+                "SELECT %1, %2, %3, %4, %5 FROM %6 LEFT JOIN %7 ON %8 WHERE %9 AND %10 <= :last "
+                "ORDER BY %11")
+                .arg(h.field(slT(pard1::FaktNr)), h.field(slT(pard1::FaktD)),
+                     h.field(slT(pard1::TPoz)), t.field(slT(Mter::Tipas)),
+                     h.field(slT(pard1::PKodas)), h.from(), core::PaymentTermsSql(f, t.alias()),
+                     core::PaymentTermOn(t.alias(), h.field(slT(pard1::MTerm))),
+                     h.between(slT(pard1::FaktNr), QStringLiteral(":lo"), QStringLiteral(":hi")))
+                .arg(h.field(slT(pard1::FaktD)), h.key(slT(pard1::FaktNr))));
         q.bind(QStringLiteral("last"), lastDate);
         // A header's values are read once for all its links.
         qint64 lastRow = -1;
@@ -545,8 +551,8 @@ struct SaleLotSums::Held {
 
 QStringList SaleLotSums::tablesReadWhole() {
     using namespace ddf;
-    return {slT(pard4::table_), slT(pard2::table_), slT(pvid2::table_), slT(Pvid1::table_), slT(pirkim1::table_),
-            slT(pirkim2::table_)};
+    return {slT(pard4::table_),   slT(pard2::table_),   slT(pvid2::table_), slT(Pvid1::table_),
+            slT(pirkim1::table_), slT(pirkim2::table_), slT(Mter::table_)};
 }
 
 // The headers, sales lines and movement prices are read first, each once;
@@ -567,11 +573,13 @@ SaleLotSums::SaleLotSums(const QString &dataFolder, const CodeRange &goods, cons
         const db::SqlTable h(f, slT(pard1::table_), QStringLiteral("h"));
         const db::SqlTable t(f, slT(Mter::table_), QStringLiteral("t"));
         db::Query q(f);
-        q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5 FROM %6 LEFT JOIN %7 ON %8 WHERE %9")
-                      .arg(h.field(slT(pard1::FaktNr)), h.field(slT(pard1::FaktD)), h.field(slT(pard1::TPoz)),
-                           t.field(slT(Mter::Tipas)), h.field(slT(pard1::PKodas)), h.from(), t.from(),
-                           t.where(slT(Mter::Kodas), QStringLiteral("="), h.field(slT(pard1::MTerm))),
-                           h.where(slT(pard1::FaktD), QStringLiteral("<="), QStringLiteral(":last"))));
+        q.prepare(
+            QStringLiteral("SELECT %1, %2, %3, %4, %5 FROM %6 LEFT JOIN %7 ON %8 WHERE %9")
+                .arg(h.field(slT(pard1::FaktNr)), h.field(slT(pard1::FaktD)),
+                     h.field(slT(pard1::TPoz)), t.field(slT(Mter::Tipas)),
+                     h.field(slT(pard1::PKodas)), h.from(), core::PaymentTermsSql(f, t.alias()),
+                     core::PaymentTermOn(t.alias(), h.field(slT(pard1::MTerm))),
+                     h.where(slT(pard1::FaktD), QStringLiteral("<="), QStringLiteral(":last"))));
         q.bind(QStringLiteral("last"), lastDate);
         for (q.exec(); !q.eof(); q.next()) {
             qint64 number = 0;

@@ -2,6 +2,7 @@
 
 #include "core/company_settings.h"
 #include "core/error_messages.h"
+#include "core/lookups/payment_term_types.h"
 #include "core/rounding.h"
 #include "core/text_helpers.h"
 #include "core/work_progress.h"
@@ -354,7 +355,8 @@ FamilySql familySql(const QString &dataFolder, DocFamily family, bool withTexts,
     if (headTerm) {
         c[LcTermKind] = is(m.field(srcL(Mter::Tipas)), "G");
         f.terms = QStringLiteral(" LEFT JOIN %1 ON %2")
-                      .arg(m.from(), m.where(srcL(Mter::Kodas), QStringLiteral("="), hf(headTerm)));
+                      .arg(core::PaymentTermsSql(dataFolder, m.alias()),
+                           core::PaymentTermOn(m.alias(), hf(headTerm)));
     }
     f.range = l.between(srcL(t.lineGoods), QStringLiteral(":lo"), QStringLiteral(":hi"));
     f.lastDate = lf(t.lineDate) + QStringLiteral(" <= :last");
@@ -455,8 +457,9 @@ QString DocLineReader::sql(const QString &dataFolder, DocFamily family, bool wit
 
 QStringList DocLineReader::tablesReadWhole() {
     using namespace ddf;
-    return {srcL(pirkim1::table_), srcL(pirkim2::table_), srcL(pard1::table_), srcL(pard2::table_),
-            srcL(Atsnur1::table_), srcL(atsnur2::table_), srcL(Pvid1::table_), srcL(pvid2::table_)};
+    return {srcL(pirkim1::table_), srcL(pirkim2::table_), srcL(pard1::table_),
+            srcL(pard2::table_),   srcL(Atsnur1::table_), srcL(atsnur2::table_),
+            srcL(Pvid1::table_),   srcL(pvid2::table_),   srcL(Mter::table_)};
 }
 
 struct DocLineReader::Impl {

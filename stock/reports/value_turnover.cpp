@@ -1,5 +1,6 @@
 #include "stock/reports/value_turnover.h"
 
+#include "core/lookups/payment_term_types.h"
 #include "core/work_progress.h"
 #include "ddf/names.h"
 #include "platform/db/query.h"
@@ -264,16 +265,19 @@ void ValueTurnover::Calculate(core::WorkProgress *progress) {
                     q.kind(1) == db::Query::Kind::Null ? DocLine::kBlank : int(q.integer(1)), q.real(3), q.real(4));
         const db::SqlTable h(f, vtT(ddf::pirkim1::table_), QStringLiteral("h"));
         const db::SqlTable m(f, vtT(ddf::Mter::table_), QStringLiteral("m"));
-        q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13 FROM %14 LEFT JOIN %15 ON "
-                                 "%16 WHERE %2 <= ? ORDER BY %2, %1")
-                      .arg(h.field(vtT(ddf::pirkim1::FaktNr)), vtDate(h.field(vtT(ddf::pirkim1::FaktD))),
-                           h.field(vtT(ddf::pirkim1::FaktD)), h.field(vtT(ddf::pirkim1::TFaktNr)),
-                           m.field(vtT(ddf::Mter::Tipas)), h.field(vtT(ddf::pirkim1::Gpoz)),
-                           h.field(vtT(ddf::pirkim1::PKodas)), h.field(vtT(ddf::pirkim1::Suma)),
-                           h.field(vtT(ddf::pirkim1::TpKodas)))
-                      .arg(h.field(vtT(ddf::pirkim1::TPav)), h.field(vtT(ddf::pirkim1::PKnyg)),
-                           h.field(vtT(ddf::pirkim1::TPoz)), h.field(vtT(ddf::pirkim1::Tipas)), h.from(), m.from(),
-                           m.where(vtT(ddf::Mter::Kodas), QStringLiteral("="), h.field(vtT(ddf::pirkim1::MTerm)))));
+        q.prepare(
+            QStringLiteral(
+                "SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13 FROM %14 LEFT JOIN %15 ON "
+                "%16 WHERE %2 <= ? ORDER BY %2, %1")
+                .arg(h.field(vtT(ddf::pirkim1::FaktNr)), vtDate(h.field(vtT(ddf::pirkim1::FaktD))),
+                     h.field(vtT(ddf::pirkim1::FaktD)), h.field(vtT(ddf::pirkim1::TFaktNr)),
+                     m.field(vtT(ddf::Mter::Tipas)), h.field(vtT(ddf::pirkim1::Gpoz)),
+                     h.field(vtT(ddf::pirkim1::PKodas)), h.field(vtT(ddf::pirkim1::Suma)),
+                     h.field(vtT(ddf::pirkim1::TpKodas)))
+                .arg(h.field(vtT(ddf::pirkim1::TPav)), h.field(vtT(ddf::pirkim1::PKnyg)),
+                     h.field(vtT(ddf::pirkim1::TPoz)), h.field(vtT(ddf::pirkim1::Tipas)), h.from(),
+                     core::PaymentTermsSql(f, m.alias()),
+                     core::PaymentTermOn(m.alias(), h.field(vtT(ddf::pirkim1::MTerm)))));
         q.bind(1, end_);
         q.exec();
         qint64 done = 0;
@@ -411,15 +415,17 @@ void ValueTurnover::Calculate(core::WorkProgress *progress) {
         }
         const db::SqlTable h(f, vtT(ddf::pard1::table_), QStringLiteral("h"));
         const db::SqlTable m(f, vtT(ddf::Mter::table_), QStringLiteral("m"));
-        q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9, %10 FROM %11 LEFT JOIN %12 ON %13 "
-                                 "WHERE %2 <= ? ORDER BY %2, %1")
-                      .arg(h.field(vtT(ddf::pard1::FaktNr)), vtDate(h.field(vtT(ddf::pard1::FaktD))),
-                           h.field(vtT(ddf::pard1::FaktD)), h.field(vtT(ddf::pard1::DokumentoNr)),
-                           m.field(vtT(ddf::Mter::Tipas)), h.field(vtT(ddf::pard1::SandSuma)),
-                           h.field(vtT(ddf::pard1::Tipas)), h.field(vtT(ddf::pard1::TpKodas)),
-                           h.field(vtT(ddf::pard1::TPav)))
-                      .arg(h.field(vtT(ddf::pard1::TPoz)), h.from(), m.from(),
-                           m.where(vtT(ddf::Mter::Kodas), QStringLiteral("="), h.field(vtT(ddf::pard1::MTerm)))));
+        q.prepare(
+            QStringLiteral(
+                "SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9, %10 FROM %11 LEFT JOIN %12 ON %13 "
+                "WHERE %2 <= ? ORDER BY %2, %1")
+                .arg(h.field(vtT(ddf::pard1::FaktNr)), vtDate(h.field(vtT(ddf::pard1::FaktD))),
+                     h.field(vtT(ddf::pard1::FaktD)), h.field(vtT(ddf::pard1::DokumentoNr)),
+                     m.field(vtT(ddf::Mter::Tipas)), h.field(vtT(ddf::pard1::SandSuma)),
+                     h.field(vtT(ddf::pard1::Tipas)), h.field(vtT(ddf::pard1::TpKodas)),
+                     h.field(vtT(ddf::pard1::TPav)))
+                .arg(h.field(vtT(ddf::pard1::TPoz)), h.from(), core::PaymentTermsSql(f, m.alias()),
+                     core::PaymentTermOn(m.alias(), h.field(vtT(ddf::pard1::MTerm)))));
         q.bind(1, end_);
         q.exec();
         qint64 done = 0;

@@ -148,7 +148,7 @@ bool StockDocumentWindow::eventFilter(QObject *watched, QEvent *event) {
             focusPreviousChild();
             return true;
         }
-    } else if (core::leavesField(event) && !closing_) {
+    } else if (core::leavesField(event, e) && !closing_) {
         headerExit(e);
     }
     return QWidget::eventFilter(watched, event);
@@ -161,7 +161,7 @@ void StockDocumentWindow::headerExit(QLineEdit *edit) {
     const bool back = !headerLeft(edit);
     showModel();
     if (back)
-        edit->setFocus();
+        core::takeFocusInOwnWindow(edit);
 }
 
 // ---------------------------------------------------------------- building

@@ -1,6 +1,7 @@
 #include "tax/forms/eu_supplies.h"
 
 #include "core/dates.h"
+#include "core/lookups/payment_term_types.h"
 #include "core/session_state.h"
 #include "platform/db/date_text.h"
 #include "platform/db/query.h"
@@ -30,19 +31,29 @@ void Eu564Selection::select(const QDate &start, const QDate &end, int invoices, 
     const QString line = QStringLiteral("coalesce(%1, 0)").arg(l.field(QStringLiteral("PrSuma")));
     const QString stocked = QStringLiteral("%1 IS NOT NULL").arg(g.field(QStringLiteral("Poz")));
     // One row per invoice, its lines split into goods and services by their item's group.
-    q.prepare(QStringLiteral("SELECT %1, %2, %3, sum(CASE WHEN %4 THEN %5 ELSE 0 END), sum(CASE WHEN %4 THEN 0 ELSE %5 END) "
-                             "FROM %6 LEFT JOIN %7 ON %8 LEFT JOIN %9 ON %10 JOIN %11 ON %12 LEFT JOIN %13 ON %14 "
-                             "LEFT JOIN %15 ON %16 WHERE %17 AND (%18 <> 11 OR %18 IS NULL)%19 GROUP BY %1 ORDER BY %1")
-                  .arg(h.field(QStringLiteral("FaktNr")), t.field(QStringLiteral("PVMMokKodas")), t.field(QStringLiteral("TPav")),
-                       stocked, line, h.from(), t.from(),
-                       t.where(QStringLiteral("Tpkodas"), QStringLiteral("="), h.field(QStringLiteral("TpKodas"))), m.from())
-                  .arg(m.where(QStringLiteral("Kodas"), QStringLiteral("="), h.field(QStringLiteral("MTerm"))), l.from(),
-                       l.where(QStringLiteral("FaktNr"), QStringLiteral("="), h.field(QStringLiteral("FaktNr"))), p.from(),
-                       p.where(QStringLiteral("PrKodas"), QStringLiteral("="), l.field(QStringLiteral("PrKodas"))), g.from(),
-                       g.where(QStringLiteral("Lnr"), QStringLiteral("="), p.field(QStringLiteral("LNr"))),
-                       h.between(QStringLiteral("FaktD"), QStringLiteral(":datap"), QStringLiteral(":datag")),
-                       t.field(QStringLiteral("Poztp")))
-                  .arg(choice));
+    q.prepare(
+        QStringLiteral(
+            "SELECT %1, %2, %3, sum(CASE WHEN %4 THEN %5 ELSE 0 END), sum(CASE WHEN %4 THEN 0 ELSE %5 END) "
+            "FROM %6 LEFT JOIN %7 ON %8 LEFT JOIN %9 ON %10 JOIN %11 ON %12 LEFT JOIN %13 ON %14 "
+            "LEFT JOIN %15 ON %16 WHERE %17 AND (%18 <> 11 OR %18 IS NULL)%19 GROUP BY %1 ORDER BY %1")
+            .arg(h.field(QStringLiteral("FaktNr")), t.field(QStringLiteral("PVMMokKodas")),
+                 t.field(QStringLiteral("TPav")), stocked, line, h.from(), t.from(),
+                 t.where(QStringLiteral("Tpkodas"), QStringLiteral("="),
+                         h.field(QStringLiteral("TpKodas"))),
+                 core::PaymentTermsSql(folder, m.alias()))
+            .arg(
+                core::PaymentTermOn(m.alias(), h.field(QStringLiteral("MTerm"))), l.from(),
+                l.where(QStringLiteral("FaktNr"), QStringLiteral("="),
+                        h.field(QStringLiteral("FaktNr"))),
+                p.from(),
+                p.where(QStringLiteral("PrKodas"), QStringLiteral("="),
+                        l.field(QStringLiteral("PrKodas"))),
+                g.from(),
+                g.where(QStringLiteral("Lnr"), QStringLiteral("="), p.field(QStringLiteral("LNr"))),
+                h.between(QStringLiteral("FaktD"), QStringLiteral(":datap"),
+                          QStringLiteral(":datag")),
+                t.field(QStringLiteral("Poztp")))
+            .arg(choice));
     q.bind(QStringLiteral("datap"), db::dateToText(start));
     q.bind(QStringLiteral("datag"), db::dateToText(end));
     q.exec();

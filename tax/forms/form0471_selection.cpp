@@ -1,6 +1,7 @@
 #include "tax/forms/form0471_selection.h"
 
 #include "core/dates.h"
+#include "core/lookups/payment_term_types.h"
 #include "core/session_state.h"
 #include "platform/db/date_text.h"
 #include "platform/db/query.h"
@@ -28,19 +29,29 @@ void Form0471Selection::select(const QDate &start, const QDate &end, int invoice
     QString choice;
     if (invoices == 0) choice = QStringLiteral(" AND %1 = 'T'").arg(tPoz);
     else if (invoices == 1) choice = QStringLiteral(" AND (%1 <> 'T' OR %1 IS NULL)").arg(tPoz);
-    q.prepare(QStringLiteral("SELECT %1, %2, coalesce(%3, 0) + coalesce(%4, 0), %5, %6, %7, %8 "
-                             "FROM %9 LEFT JOIN %10 ON %11 LEFT JOIN %12 ON %13 JOIN %14 ON %15 JOIN %16 ON %17 "
-                             "WHERE %18 AND (%19 <> 'G' OR %19 IS NULL) AND %20 IS NOT NULL%21 ORDER BY %1, %22")
-                  .arg(h.field(QStringLiteral("FaktNr")), p.field(QStringLiteral("Paieska")), l.field(QStringLiteral("PrSuma")),
-                       l.field(QStringLiteral("PVMsuma")), t.field(QStringLiteral("Ikodas")), t.field(QStringLiteral("TPav")),
-                       t.field(QStringLiteral("Adres")), t.field(QStringLiteral("Salis")), h.from())
-                  .arg(t.from(), t.where(QStringLiteral("Tpkodas"), QStringLiteral("="), h.field(QStringLiteral("TpKodas"))),
-                       m.from(), m.where(QStringLiteral("Kodas"), QStringLiteral("="), h.field(QStringLiteral("MTerm"))),
-                       l.from(), l.where(QStringLiteral("FaktNr"), QStringLiteral("="), h.field(QStringLiteral("FaktNr"))),
-                       p.from(), p.where(QStringLiteral("PrKodas"), QStringLiteral("="), l.field(QStringLiteral("PrKodas"))),
-                       h.between(QStringLiteral("FaktD"), QStringLiteral(":datap"), QStringLiteral(":datag")))
-                  .arg(m.field(QStringLiteral("Tipas")), p.field(QStringLiteral("Paieska")), choice,
-                       l.field(QStringLiteral("PrKodas"))));
+    q.prepare(
+        QStringLiteral(
+            "SELECT %1, %2, coalesce(%3, 0) + coalesce(%4, 0), %5, %6, %7, %8 "
+            "FROM %9 LEFT JOIN %10 ON %11 LEFT JOIN %12 ON %13 JOIN %14 ON %15 JOIN %16 ON %17 "
+            "WHERE %18 AND (%19 <> 'G' OR %19 IS NULL) AND %20 IS NOT NULL%21 ORDER BY %1, %22")
+            .arg(h.field(QStringLiteral("FaktNr")), p.field(QStringLiteral("Paieska")),
+                 l.field(QStringLiteral("PrSuma")), l.field(QStringLiteral("PVMsuma")),
+                 t.field(QStringLiteral("Ikodas")), t.field(QStringLiteral("TPav")),
+                 t.field(QStringLiteral("Adres")), t.field(QStringLiteral("Salis")), h.from())
+            .arg(t.from(),
+                 t.where(QStringLiteral("Tpkodas"), QStringLiteral("="),
+                         h.field(QStringLiteral("TpKodas"))),
+                 core::PaymentTermsSql(folder, m.alias()),
+                 core::PaymentTermOn(m.alias(), h.field(QStringLiteral("MTerm"))), l.from(),
+                 l.where(QStringLiteral("FaktNr"), QStringLiteral("="),
+                         h.field(QStringLiteral("FaktNr"))),
+                 p.from(),
+                 p.where(QStringLiteral("PrKodas"), QStringLiteral("="),
+                         l.field(QStringLiteral("PrKodas"))),
+                 h.between(QStringLiteral("FaktD"), QStringLiteral(":datap"),
+                           QStringLiteral(":datag")))
+            .arg(m.field(QStringLiteral("Tipas")), p.field(QStringLiteral("Paieska")), choice,
+                 l.field(QStringLiteral("PrKodas"))));
     q.bind(QStringLiteral("datap"), db::dateToText(start));
     q.bind(QStringLiteral("datag"), db::dateToText(end));
     q.exec();

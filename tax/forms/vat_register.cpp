@@ -1,6 +1,7 @@
 #include "tax/forms/vat_register.h"
 
 #include "core/dates.h"
+#include "core/lookups/payment_term_types.h"
 #include "core/session_state.h"
 #include "core/text_helpers.h"
 #include "platform/db/date_text.h"
@@ -52,8 +53,10 @@ core::SqlLines selectionSql(const QString &folder, const RegisterParameters &p) 
     const QString mTipas = m.field(QStringLiteral("Tipas")), tPoz = h.field(QStringLiteral("TPoz"));
     s.lines << QStringLiteral(" FROM %1 LEFT JOIN %2 ON %3 LEFT JOIN %4 ON %5")
                    .arg(h.from(), t.from(),
-                        t.where(QStringLiteral("Tpkodas"), QStringLiteral("="), h.field(QStringLiteral("TpKodas"))), m.from(),
-                        m.where(QStringLiteral("Kodas"), QStringLiteral("="), h.field(QStringLiteral("MTerm"))));
+                        t.where(QStringLiteral("Tpkodas"), QStringLiteral("="),
+                                h.field(QStringLiteral("TpKodas"))),
+                        core::PaymentTermsSql(folder, m.alias()),
+                        core::PaymentTermOn(m.alias(), h.field(QStringLiteral("MTerm"))));
     s.lines << QStringLiteral(" WHERE %1 AND (%2 <> 11 OR %2 IS NULL)")
                    .arg(h.between(QStringLiteral("FaktD"), QStringLiteral("?2"), QStringLiteral("?3")),
                         t.field(QStringLiteral("Poztp")));

@@ -6,6 +6,7 @@
 #include "core/prompter.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/text_list_printer.h"
+#include "core/ui/window_parts.h"
 #include "core/widgets/pick_list.h"
 #include "core/session_state.h"
 #include "platform/db/table.h"
@@ -174,7 +175,7 @@ void TFFinList::refresh() {
 }
 
 bool TFFinList::eventFilter(QObject *o, QEvent *e) {
-    if (o == edits_[0] && e->type() == QEvent::FocusOut && !showing_) checkCode();
+    if (o == edits_[0] && core::leavesField(e, o) && !showing_) checkCode();
     if (o == grid_ && e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(e)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

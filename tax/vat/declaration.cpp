@@ -1,5 +1,6 @@
 #include "tax/vat/declaration.h"
 
+#include "core/lookups/payment_term_types.h"
 #include "core/rounding.h"
 #include "core/session_state.h"
 #include "core/table_changes.h"
@@ -130,13 +131,18 @@ const std::map<int, double> &DeclarationRun::lineSums(bool sales) {
         sales ? QStringLiteral(" AND (%1 IS NULL OR %1 <> 'G') AND (%2 IS NULL OR %2 <> 'G')")
                     .arg(h.field(QStringLiteral("Tipas")), m.field(QLatin1String(Mter::Tipas)))
               : QString();
-    q.prepare(QStringLiteral("SELECT coalesce(%1, 0), sum(coalesce(%2, 0)) FROM %3 LEFT JOIN %4 ON %5 JOIN %6 ON %7 "
-                             "WHERE %8 = 'T' AND %9%10 GROUP BY 1")
-                  .arg(l.field(pvm), l.field(QStringLiteral("PrSuma")), h.from(), m.from(),
-                       m.where(QLatin1String(Mter::Kodas), QStringLiteral("="), h.field(QStringLiteral("MTerm"))),
-                       l.from(), l.where(faktNr, QStringLiteral("="), h.field(faktNr)),
-                       h.field(QStringLiteral("TPoz")),
-                       h.between(QStringLiteral("FaktD"), QStringLiteral(":datap"), QStringLiteral(":datag")), notReturn));
+    q.prepare(
+        QStringLiteral(
+            "SELECT coalesce(%1, 0), sum(coalesce(%2, 0)) FROM %3 LEFT JOIN %4 ON %5 JOIN %6 ON %7 "
+            "WHERE %8 = 'T' AND %9%10 GROUP BY 1")
+            .arg(l.field(pvm), l.field(QStringLiteral("PrSuma")), h.from(),
+                 core::PaymentTermsSql(folder_, m.alias()),
+                 core::PaymentTermOn(m.alias(), h.field(QStringLiteral("MTerm"))), l.from(),
+                 l.where(faktNr, QStringLiteral("="), h.field(faktNr)),
+                 h.field(QStringLiteral("TPoz")),
+                 h.between(QStringLiteral("FaktD"), QStringLiteral(":datap"),
+                           QStringLiteral(":datag")),
+                 notReturn));
     bindPeriod(q);
     q.exec();
     for (; !q.eof(); q.next()) (*cache)[q.value(0).toInt()] += q.value(1).toDouble();
@@ -206,11 +212,15 @@ void DeclarationRun::returns(bool sales, double *taxable, double *vat) {
     const QString suma = QStringLiteral("coalesce(%1, 0)").arg(h.field(QStringLiteral("Suma")));
     const QString pvm = QStringLiteral("coalesce(%1, 0)").arg(h.field(sales ? QStringLiteral("PVMSu") : QStringLiteral("PVMsu")));
     // A sales return's amount holds its VAT; a purchase return's is taken as it is.
-    q.prepare(QStringLiteral("SELECT sum(%1), sum(%2) FROM %3 JOIN %4 ON %5 WHERE %6 = 'T' AND %7 = 'G' AND %8")
-                  .arg(sales ? suma + QStringLiteral(" - ") + pvm : suma, pvm, h.from(), m.from(),
-                       m.where(QLatin1String(Mter::Kodas), QStringLiteral("="), h.field(QStringLiteral("MTerm"))),
-                       h.field(QStringLiteral("TPoz")), m.field(QLatin1String(Mter::Tipas)),
-                       h.between(QStringLiteral("FaktD"), QStringLiteral(":datap"), QStringLiteral(":datag"))));
+    q.prepare(
+        QStringLiteral(
+            "SELECT sum(%1), sum(%2) FROM %3 JOIN %4 ON %5 WHERE %6 = 'T' AND %7 = 'G' AND %8")
+            .arg(sales ? suma + QStringLiteral(" - ") + pvm : suma, pvm, h.from(),
+                 core::PaymentTermsSql(folder_, m.alias()),
+                 core::PaymentTermOn(m.alias(), h.field(QStringLiteral("MTerm"))),
+                 h.field(QStringLiteral("TPoz")), m.field(QLatin1String(Mter::Tipas)),
+                 h.between(QStringLiteral("FaktD"), QStringLiteral(":datap"),
+                           QStringLiteral(":datag"))));
     bindPeriod(q);
     q.exec();
     if (q.eof()) return;

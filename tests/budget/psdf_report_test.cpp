@@ -70,7 +70,7 @@ protected:
         p.items = QString::fromUtf8(items);
         p.clients = QString::fromUtf8(clients);
         p.secondCode = secondCode;
-        testsupport::QueryPlanCheck plans(dataFolder(), {"pirknyg1", "mok1", "psdfapyskap"});
+        testsupport::QueryPlanCheck plans(dataFolder(), {"pirknyg1", "mok1", "psdfapyskap", "Mter"});
         budget::PsdfResult r = budget::BuildPsdfReport(p);
         EXPECT_THAT(plans.violations(), testing::IsEmpty());
         return r;

@@ -91,7 +91,7 @@ TEST_F(CuratorSummaryTest, FiltersNarrowTheIncomeNotTheContracts) {
 }
 
 TEST_F(CuratorSummaryTest, ReadsOnIndexesAndFillsTheSheet) {
-    testsupport::QueryPlanCheck plans(dataFolder(), {QStringLiteral("sutart1")});
+    testsupport::QueryPlanCheck plans(dataFolder(), {QStringLiteral("sutart1"), QStringLiteral("Mter")});
     const CuratorSummary s = run();
     EXPECT_THAT(plans.violations(), testing::IsEmpty());
     excel::Workbook book;

@@ -114,7 +114,7 @@ TEST_F(EmployeeReportTest, DebtAtThePeriodsEndAndNobodyForAnUnknownEmployee) {
 }
 
 TEST_F(EmployeeReportTest, ReadsOnIndexesAndFillsTheSheet) {
-    testsupport::QueryPlanCheck plans(dataFolder(), {QStringLiteral("sutart1")});
+    testsupport::QueryPlanCheck plans(dataFolder(), {QStringLiteral("sutart1"), QStringLiteral("Mter")});
     const EmployeeReport r = run();
     EXPECT_THAT(plans.violations(), testing::IsEmpty());
     excel::Workbook book;

@@ -177,7 +177,7 @@ TEST_F(ExecutionSummaryTest, PurchaseInvoicesByTheirLinesOrHeaderAndReturnsNegat
 }
 
 TEST_F(ExecutionSummaryTest, ReadsOnIndexesAndWritesTheSheetAndTheFile) {
-    testsupport::QueryPlanCheck plans(dataFolder());
+    testsupport::QueryPlanCheck plans(dataFolder(), {"Mter"});
     const ExecutionSummary s = run(0, [](auto &p) { p.clients = "7"; });
     EXPECT_TRUE(plans.violations().isEmpty()) << plans.violations().join('\n').toStdString();
     EXPECT_GE(plans.statements(), 5);

@@ -4,7 +4,9 @@
 #include "contracts_fixture.h"
 #include "platform/db/db_types.h"
 #include "rent/invoice_forming.h"
+#include "sales/approval/service_approval.h"
 #include "sales/invoice/invoice_model.h"
+#include "sales/returns/return_model.h"
 #include "support/other_station.h"
 #include "support/query_plan_check.h"
 #include "support/recalc_check.h"
@@ -327,7 +329,7 @@ TEST_F(FormingTest, FiltersAndEmptyContracts) {
 
 TEST_F(FormingTest, ReadsThroughIndexes) {
     contract12("2024.01.01", "2024.03.10");
-    testsupport::QueryPlanCheck plans(dataFolder(), {QStringLiteral("Lentyna")});
+    testsupport::QueryPlanCheck plans(dataFolder(), {QStringLiteral("Lentyna"), QStringLiteral("Mter")});
     auto f = forming();
     FormingQuery q = query("2024.01.01", "2024.04.30");
     q.clientCategory = "3";
@@ -490,10 +492,8 @@ TEST_F(FormingTest, ABilledPeriodCountsWhileItsInvoiceNamesTheContract) {
     EXPECT_EQ(labels(*third), QStringList{"1004 2024.05 605.00"});
 }
 
-// July formed early, on 25 June: its invoice, dated in June and not yet
-// approved, bills July and leaves June to be formed (it took June as
-// invoiced); July is not proposed again. Approved, an invoice dated in June
-// covers June as an approved invoice dated in a period does.
+// July formed early, on 25 June: its invoice, dated in June, bills July and
+// leaves June to be formed, approved or not; July is not proposed again.
 TEST_F(FormingTest, AMonthFormedBeforeItsStartLeavesTheMonthOfItsDate) {
     FormingQuery q;
     auto july = monthlyProposals(q, "2024.07.01", "2024.07.31", "2024.06.25");
@@ -508,7 +508,7 @@ TEST_F(FormingTest, AMonthFormedBeforeItsStartLeavesTheMonthOfItsDate) {
     ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), "pard1.db", {1001}, {{"TPoz", "T"}}));
     auto approved = forming();
     ASSERT_TRUE(approved->FormuotiPasiulyma(q));
-    EXPECT_EQ(labels(*approved), QStringList());
+    EXPECT_EQ(labels(*approved).join(u'|').toStdString(), "1002 2024.06 605.00");
 }
 
 // May and June formed on 1 July (1001, 1002); 1002 deleted as a sales
@@ -674,6 +674,166 @@ TEST_F(FormingTest, AnInvoiceWithoutALabelCoversThePeriodOfItsDate) {
         auto f = forming();
         ASSERT_TRUE(f->FormuotiPasiulyma(q));
         EXPECT_EQ(proposedText(*f).toStdString(), c.proposed);
+    }
+}
+
+// Contract 41 (500.00 + 21 % = 605.00 a month from January) formed as an
+// office forms it: each month on the first working day of the next (1
+// February, 1 March, 1 April, 2 May, 3 June, 1 July) and the invoice approved
+// each time. Six invoices, one per month, 3630.00 in all with 630.00 VAT; a
+// catch-up run over the half year then proposes nothing.
+TEST_F(FormingTest, TheMonthlyRoutineInvoicesEveryMonthOnce) {
+    for (const char *a : {"2410", "4492", "5000"}) add("SASK.DB", {{"BSASK", a}, {"SAPAV", a}});
+    ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), "pvm.db", {21}, {{"Pvmpard", "4492"}}));
+    ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), "Pirktiek.db", {7}, {{"Ksask1", "2410"}}));
+    core::CompanySettings &cs = core::companySettings();
+    cs.salesAccounts[0] = "2410";
+    cs.salesAccounts[1] = "4492";
+    cs.salesAccounts[4] = "5000";
+    rawContract(dataFolder(), 41, 7, true, 500.00);
+    const struct {
+        const char *from, *to, *formed, *label;
+    } months[] = {{"2024.01.01", "2024.01.31", "2024.02.01", "2024.01"},
+                  {"2024.02.01", "2024.02.29", "2024.03.01", "2024.02"},
+                  {"2024.03.01", "2024.03.31", "2024.04.01", "2024.03"},
+                  {"2024.04.01", "2024.04.30", "2024.05.02", "2024.04"},
+                  {"2024.05.01", "2024.05.31", "2024.06.03", "2024.05"},
+                  {"2024.06.01", "2024.06.30", "2024.07.01", "2024.06"}};
+    for (const auto &m : months) {
+        SCOPED_TRACE(m.label);
+        FormingQuery q = query(m.from, m.to);
+        q.formingDate = m.formed;
+        auto f = forming();
+        q.startNumber = QString::number(f->nextInvoiceNumber());
+        ASSERT_TRUE(f->FormuotiPasiulyma(q));
+        EXPECT_EQ(proposedText(*f).toStdString(), QStringLiteral("41 %1 605.00").arg(m.label).toStdString());
+        ASSERT_TRUE(f->SukurtiFakturas().isEmpty());
+
+        sales::ServiceApproval approval(dataFolder(), workFolder());
+        approval.setPeriodText(QStringLiteral("%1-%1").arg(m.formed));
+        ASSERT_TRUE(approval.leavePeriod());
+        const sales::ApprovalOutcome out = approval.ApproveInvoices(said.answering());
+        ASSERT_EQ(out.status, sales::ApprovalOutcome::Status::Approved) << out.error.toStdString();
+        EXPECT_EQ(out.approved, f->created());
+    }
+
+    FormingQuery q = query("2024.01.01", "2024.06.30");
+    q.formingDate = "2024.07.01";
+    q.startNumber = "7";
+    auto catchUp = forming();
+    ASSERT_TRUE(catchUp->FormuotiPasiulyma(q));
+    EXPECT_EQ(proposedText(*catchUp).toStdString(), "");
+
+    QStringList invoices;
+    for (const testsupport::StoredRow &r : testsupport::ReadRows(dataFolder(), "pard1.db"))
+        invoices << QStringLiteral("%1 %2 %3 %4 %5").arg(r.integer("FaktNr")).arg(r.text("FaktD"))
+                        .arg(r.number("Suma"), 0, 'f', 2).arg(r.number("PVMSu"), 0, 'f', 2).arg(r.text("TPoz"));
+    EXPECT_EQ(invoices.join(u'|').toStdString(),
+              "1 2024.02.01 605.00 105.00 T|2 2024.03.01 605.00 105.00 T|3 2024.04.01 605.00 105.00 T|"
+              "4 2024.05.02 605.00 105.00 T|5 2024.06.03 605.00 105.00 T|6 2024.07.01 605.00 105.00 T");
+    EXPECT_EQ(testsupport::FieldTexts(dataFolder(), "sutfakt.db", {"FaktNr", "PajData"}).join(u' ').toStdString(),
+              "1|2024.01 2|2024.02 3|2024.03 4|2024.04 5|2024.05 6|2024.06");
+    testsupport::ExpectRecalculationsChangeNothing(dataFolder(), workFolder());
+}
+
+// Invoice 501 of 5 March for contract 41 (one unit of 500.00 + 21 %), saved
+// and approved in the sales invoice, and a document of 5 April naming the
+// contract: March and April formed on 2 May leave March to invoice 501. A
+// return of the unit (stored under the return term, taking the invoice's
+// contract) or an invoice on a return term bills no period, so April is
+// proposed (605.00); an invoice typed on the normal term covers April.
+TEST_F(FormingTest, AReturnBillsNoPeriod) {
+    struct Case {
+        const char *name;
+        std::function<void()> april;
+        const char *proposed;
+    };
+    const auto company = [this] {
+        ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), "pvm.db", {21}, {{"Pvmpard", "4492"}}));
+        ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), "Pirktiek.db", {7}, {{"Ksask1", "2410"}}));
+        for (const char *a : {"2410", "4492", "5000", "6000", "2010"}) add("SASK.DB", {{"BSASK", a}, {"SAPAV", a}});
+        add("Padal.db", {{"Kodas", 1}, {"Pava", "Centras"}});
+        // Goods 11 kept in stock: a lot of 5 bought on 1 March at 300.00.
+        add("Lentyna.db", {{"Lnr", 3}, {"LPav", "Prekės"}, {"NurasMetodas", 1}, {"Poz", "S"}, {"PardSa", "5000"},
+                           {"PardSvk", "6000"}, {"PirkSa", "2010"}});
+        add("prekes.db", {{"PrKodas", 11}, {"PrPav", "Įranga"}, {"Vienet", "vnt"}, {"LNr", 3}, {"PVMKodas", 21},
+                          {"RKaina", 500.0}});
+        add("pirkim1.db", {{"FaktNr", 1}, {"FaktD", "2024.03.01"}, {"PKodas", 1}, {"TPoz", "T"}});
+        add("pirkim2.db", {{"FaktNr", 1}, {"EilNr", 1}, {"PrKodas", 11}, {"PrKaina", 300.0}, {"PrKiekis", 5.0},
+                           {"PrSuma", 1500.0}, {"TekstoNr", 0}});
+        add("PrekJud.db", {{"Pkodas", 1}, {"PrKodas", 11}, {"Data", "2024.03.01"}, {"Dtipas", 1}, {"Dnum", 1},
+                           {"Eilnr", 1}, {"Kiekis", 5.0}, {"Kaina", 300.0}, {"Suma", 1500.0}, {"PardKie", 0.0},
+                           {"PardSum", 0.0}, {"PardPoz", false}});
+        testsupport::SetFirstRow(dataFolder(), "PIRKSASK.DB", {{"Faktnr", 40}});
+        add("Mter.db", {{"Kodas", "N"}, {"Pavad", "Įprastas"}, {"Tipas", "N"}});
+        add("Mter.db", {{"Kodas", "GR"}, {"Pavad", "Grąžinimas"}, {"Tipas", "g"}});
+        core::CompanySettings &cs = core::companySettings();
+        cs.salesAccounts[0] = "2410";
+        cs.salesAccounts[1] = "4492";
+        cs.salesAccounts[4] = "5000";
+        rawContract(dataFolder(), 41, 7, true, 500.00);
+        sales::InvoiceModel m(dataFolder(), workFolder(), pdbPath());
+        m.services = sales::ProgramInvoiceServices(m);
+        testsupport::SetFirstRow(dataFolder(), "PARDSASK.DB", {{"Faktnr", 500}});
+        m.NewInvoice();
+        m.header.PKodas = 1;
+        m.header.TpKodas = 7;
+        m.header.FaktD = m.header.OData = "2024.03.05";
+        m.header.Sutartis = 41;
+        sales::LineRow typed;
+        typed.Kodas = 11;
+        typed.Kiekis = 1;
+        typed.Pkodas = 1;
+        m.EnterLine(m.appendLine(typed), true);
+        m.confirmed = true;
+        m.changed = true;
+        ASSERT_TRUE(m.Uzrasyti()) << said.texts().join('|').toStdString();
+        ASSERT_EQ(m.header.FaktNr, 501);
+        const auto stored = testsupport::FindRow(dataFolder(), "pard1.db", {501});
+        ASSERT_TRUE(stored.has_value());
+        ASSERT_DOUBLE_EQ(stored->number("Suma"), 605.00);
+    };
+    const auto typed = [this](const char *term) {
+        add("pard1.db", {{"FaktNr", 502}, {"FaktD", "2024.04.05"}, {"TpKodas", 7}, {"Sutartis", 41}, {"MTerm", term},
+                         {"TPoz", "T"}, {"Suma", 605.00}, {"PVMSu", 105.00}, {"ASuma", 0.0}, {"Vapsuma", 0.0}});
+    };
+    const Case cases[] = {
+        {"a return of the unit",
+         [this] {
+             sales::SalesReturnModel r(dataFolder(), workFolder(), pdbPath());
+             r.answers = said.answering();
+             r.NewReturn();
+             r.date = "2024.04.05";
+             ASSERT_TRUE(r.LeaveBuyer(7));
+             r.LeaveInvoice(QStringLiteral("501"));
+             const QList<sales::SalesReturnLine> rows = r.lines();
+             ASSERT_FALSE(rows.isEmpty());
+             ASSERT_TRUE(r.SetReturnedQuantity(rows.first().Nr, 1));
+             r.ClickConfirm(true);
+             ASSERT_TRUE(r.SaveReturn(said.answering())) << said.texts().join('|').toStdString();
+             const auto stored = testsupport::FindRow(dataFolder(), "pard1.db", {r.number});
+             ASSERT_TRUE(stored.has_value());
+             EXPECT_EQ(stored->text("Tipas"), "G");
+             EXPECT_EQ(stored->integer("Sutartis"), 41);
+             EXPECT_EQ(stored->text("FaktD"), "2024.04.05");
+         },
+         "41 2024.04 605.00"},
+        {"an invoice on a return term in small letters", [&] { typed(" gr"); }, "41 2024.04 605.00"},
+        {"an invoice on the normal term", [&] { typed("N"); }, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        ASSERT_NO_FATAL_FAILURE(company());
+        ASSERT_NO_FATAL_FAILURE(c.april());
+        FormingQuery q = query("2024.03.01", "2024.04.30");
+        q.formingDate = "2024.05.02";
+        q.startNumber = "1001";
+        auto f = forming();
+        ASSERT_TRUE(f->FormuotiPasiulyma(q));
+        EXPECT_EQ(proposedText(*f).toStdString(), c.proposed);
+        testsupport::ExpectRecalculationsChangeNothing(dataFolder(), workFolder());
     }
 }
 

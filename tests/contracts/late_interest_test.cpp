@@ -93,7 +93,7 @@ TEST_F(LateInterestTest, ReadsEveryTableThroughAnIndex) {
     client(7);
     invoice(201, "2024.01.10", 1000.00, "30", 7, 12);
     // The goods groups are a small dictionary, walked for the one marked "D".
-    testsupport::QueryPlanCheck plans(dataFolder(), {QStringLiteral("Lentyna")});
+    testsupport::QueryPlanCheck plans(dataFolder(), {QStringLiteral("Lentyna"), QStringLiteral("Mter")});
     contracts::LateInterest li(dataFolder());
     li.GetInterestGoodsCode();
     li.ComputeLateInterest(7, 12, 900, "2024.03.31", 0.05);

@@ -175,7 +175,7 @@ TEST_F(SettlementsReportTest, RangesNarrowTheContracts) {
 }
 
 TEST_F(SettlementsReportTest, ReadsOnIndexesAndFillsTheSheet) {
-    testsupport::QueryPlanCheck plans(dataFolder());
+    testsupport::QueryPlanCheck plans(dataFolder(), {"Mter"});
     const SettlementsReport r = run([](auto &p) { p.clients = "8"; });
     EXPECT_THAT(plans.violations(), testing::IsEmpty());
     EXPECT_GE(plans.statements(), 6);

@@ -331,7 +331,7 @@ TEST_F(DatabaseOpen, VersionCheckAsksThroughThePrompter) {
     };
     for (const Case &c : cases) {
         QByteArray text = shipped;
-        text.replace("DDFVERSION=4.48.036", c.ddfVersion && strcmp(c.ddfVersion, "-") != 0
+        text.replace("DDFVERSION=4.48.037", c.ddfVersion && strcmp(c.ddfVersion, "-") != 0
                                                 ? QByteArray("DDFVERSION=") + c.ddfVersion
                                                 : QByteArray("OTHER=1"));
         QFile::remove(ddf);

@@ -54,9 +54,9 @@ TEST_F(InvoiceCore, DueTermFromTheTermsTable) {
     };
     const Case cases[] = {
         {"", "2024.03.05", true, "N", "", "2024.03.05"},             // no term: due on the invoice date
-        {"30", "2024.03.05", true, "g", "2420", "2024.04.04"},       // 26 days of March and 4 of April
+        {"30", "2024.03.05", true, "G", "2420", "2024.04.04"},       // 26 days of March and 4 of April; "g" read as "G"
         {"B", "2024.02.27", true, "N", "", "2024.03.03"},            // a blank type is the normal one; 29 February
-        {"30", "bloga", true, "g", "2420", "bloga"},                 // no date: due on the text as it is
+        {"30", "bloga", true, "G", "2420", "bloga"},                 // no date: due on the text as it is
         {"77", "2024.03.05", false, "was", "was", "was"},            // unknown: nothing changes
     };
     for (const Case &c : cases) {

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include "wrong_file.h"
 
 namespace {
 
@@ -168,6 +169,15 @@ TEST_F(AlnaImportTest, BadAmountsRefuseTheirDebtWithTheLineNamed) {
         lines << line.join(u';');
         return alna.ImportuotiButtonClick(pdbPath(), file(lines), "7", "24620", AlnaImport::All).report.errorLines();
     });
+}
+
+// A wrong file stops early with one message; nothing is written.
+TEST_F(AlnaImportTest, AWrongFileStopsEarlyWithOneMessage) {
+    AlnaImport alna(dataFolder(), work_.path());
+    const QString path = exchangetest::writeWrongFile(work_.filePath(QStringLiteral("log.txt")), 20000);
+    const exchange::AlnaRun r = alna.ImportuotiButtonClick(pdbPath(), path, "7", "24620", AlnaImport::All);
+    exchangetest::expectStoppedEarly(r.report, r.stop, 20000);
+    EXPECT_EQ(testsupport::RowCount(dataFolder(), "pard1.db", db::Condition()), 1);  // the one there before
 }
 
 }  // namespace

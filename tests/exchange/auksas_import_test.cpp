@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include "wrong_file.h"
 
 namespace {
 
@@ -228,6 +229,16 @@ TEST_F(AuksasImportTest, BadReceiptAmountsRefuseTheirReceiptWithTheLineNamed) {
         lines << QStringLiteral("2024.03.20;%1;111111111;X;SF1;5.00;;1;").arg(number) << line.join(u';') + u';';
         return auksas.ImportuotiButtonClick(pdbPath(), file(QStringLiteral("ipl.txt"), lines), "2410").report.errorLines();
     });
+}
+
+// A wrong file stops early with one message; nothing is written.
+TEST_F(AuksasImportTest, AWrongFileStopsEarlyWithOneMessage) {
+    exchange::AuksasImport auksas(dataFolder(), work_.path());
+    const int before = int(testsupport::RowCount(dataFolder(), "pard1.db", db::Condition()));
+    const QString path = exchangetest::writeWrongFile(work_.filePath(QStringLiteral("log.txt")), 20000);
+    const exchange::AuksasRun r = auksas.ImportuotiButtonClick(pdbPath(), path, "2410");
+    exchangetest::expectStoppedEarly(r.report, r.stop, 20000);
+    EXPECT_EQ(testsupport::RowCount(dataFolder(), "pard1.db", db::Condition()), before);
 }
 
 }  // namespace

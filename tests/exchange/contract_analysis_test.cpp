@@ -109,7 +109,7 @@ protected:
 TEST_F(ContractAnalysisTest, TheNineFiles) {
     // The dictionaries, the contract lines and their goods and clients are
     // every row of their tables; the income is read on the date index.
-    testsupport::QueryPlanCheck plan(dataFolder(), {"sask", "projekt", "objekt", "asmenys", "padal", "sutart1", "sutart3"});
+    testsupport::QueryPlanCheck plan(dataFolder(), {"sask", "projekt", "objekt", "asmenys", "padal", "sutart1", "sutart3", "Mter"});
     const auto r = exchange::ExportContractAnalysis(dataFolder(), out_.path(), QStringLiteral("2024.03.01"), QStringLiteral("2024.03.31"));
     ASSERT_TRUE(r.written) << r.message.toStdString();
     EXPECT_EQ(plan.statements(), 9);

@@ -87,7 +87,7 @@ protected:
 TEST_F(DebtExportsTest, DaiselaLinePerUnpaidInvoice) {
     // The unpaid invoices are found through their marks' index, not by
     // reading every invoice.
-    testsupport::QueryPlanCheck plan(dataFolder());
+    testsupport::QueryPlanCheck plan(dataFolder(), {"Mter"});
     const auto r = exchange::ExportDaiselaDebts(dataFolder(), out_.path(), QStringLiteral("300111222"), QDate(2024, 4, 2));
     ASSERT_EQ(r.status, exchange::DaiselaExportResult::Status::Written) << r.message.toStdString();
     EXPECT_EQ(plan.statements(), 1);
@@ -120,7 +120,7 @@ TEST_F(DebtExportsTest, CrmCallPerDebtor) {
     exchange::CrmDebtSimulator sim(work_.path());
     exchange::CrmDebtRunResult r;
     {
-        testsupport::QueryPlanCheck plan(dataFolder());
+        testsupport::QueryPlanCheck plan(dataFolder(), {"Mter"});
         r = exchange::ExportCrmDebts(dataFolder(), sim, login_, exchange::CrmSettings());
         EXPECT_EQ(plan.statements(), 1);
         EXPECT_TRUE(plan.violations().isEmpty()) << plan.violations().join(u'\n').toStdString();

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include "wrong_file.h"
 
 namespace {
 
@@ -162,6 +163,15 @@ TEST_F(DvtRecordsTest, FailureBeforeCommitMissingAndEmptyFiles) {
     const auto empty = exchange::ImportDvtClientsAndRecords(dataFolder(), file(QString()));
     EXPECT_TRUE(empty.written);
     EXPECT_EQ(empty.finishingCode(), 35);
+}
+
+// A wrong file stops early with one message; nothing is written.
+TEST_F(DvtRecordsTest, AWrongFileStopsEarlyWithOneMessage) {
+    const auto r = exchange::ImportDvtClientsAndRecords(
+        dataFolder(), exchangetest::writeWrongFile(work_.filePath(QStringLiteral("log.txt")), 20000));
+    EXPECT_TRUE(r.fileError.startsWith(QStringLiteral("Failas neimportuotas: netinka 200 iš pirmųjų 200 "))) << r.fileError.toStdString();
+    EXPECT_TRUE(r.report.entries().isEmpty());
+    EXPECT_FALSE(r.written);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include "wrong_file.h"
 
 namespace {
 
@@ -262,6 +263,15 @@ TEST_F(EstimateTextTest, BadAmountsRefuseTheirOperationWithTheLineNamed) {
         if (!r.error.isEmpty()) protocol << r.error;
         return protocol;
     });
+}
+
+// A wrong file stops early with one message; nothing is written.
+TEST_F(EstimateTextTest, AWrongFileStopsEarlyWithOneMessage) {
+    const exchange::EstimateImportResult r =
+        run(exchangetest::writeWrongFile(work_.filePath(QStringLiteral("log.txt")), 20000));
+    EXPECT_TRUE(r.fileError.startsWith(QStringLiteral("Failas neimportuotas: netinka 2"))) << r.fileError.toStdString();
+    EXPECT_TRUE(r.report.entries().isEmpty());
+    EXPECT_EQ(r.written, 0);
 }
 
 }  // namespace

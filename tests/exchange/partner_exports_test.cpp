@@ -48,7 +48,7 @@ protected:
         CompanyFixture::TearDown();
     }
     QList<exchange::PartnerInvoiceRow> select(bool glnClientsOnly, const QString &route = {}) {
-        testsupport::QueryPlanCheck plan(dataFolder());
+        testsupport::QueryPlanCheck plan(dataFolder(), {"Mter"});
         exchange::PartnerSelection s;
         s.from = QStringLiteral("2024.03.01");
         s.to = QStringLiteral("2024.03.31");

@@ -127,7 +127,7 @@ TEST_F(RivileExportTest, ThePeriodOrOneClientIsListedTickedInAWorkTableOfItsOwn)
         EXPECT_TRUE(table.startsWith(QStringLiteral("PardFaktur")));
         EXPECT_TRUE(db::Folder::tableExists(work_.path(), table));
         {
-            testsupport::QueryPlanCheck plans(dataFolder());
+            testsupport::QueryPlanCheck plans(dataFolder(), {"Mter"});
             EXPECT_EQ(list.Select(QStringLiteral("2013.01.01"), QStringLiteral("2013.01.31"), QString()), 3);
             EXPECT_THAT(plans.violations(), testing::IsEmpty());
             EXPECT_GT(plans.statements(), 0);
@@ -146,7 +146,7 @@ TEST_F(RivileExportTest, ThePeriodOrOneClientIsListedTickedInAWorkTableOfItsOwn)
 
         // One client; then all again; a second selection replaces the first.
         {
-            testsupport::QueryPlanCheck plans(dataFolder());
+            testsupport::QueryPlanCheck plans(dataFolder(), {"Mter"});
             EXPECT_EQ(list.Select(QStringLiteral("2013.01.01"), QStringLiteral("2013.01.31"), QStringLiteral(" 10 ")), 1);
             EXPECT_THAT(plans.violations(), testing::IsEmpty());
         }
@@ -167,7 +167,7 @@ TEST_F(RivileExportTest, TheTickedInvoicesStillThereAreReadInListOrder) {
     exchange::RivileSalesExport list(dataFolder(), work_.path());
     list.Select(QStringLiteral("2013.01.01"), QStringLiteral("2013.01.31"), QString());
     {
-        testsupport::QueryPlanCheck plans(dataFolder());
+        testsupport::QueryPlanCheck plans(dataFolder(), {"Mter"});
         const QList<exchange::RivileInvoice> all = list.ReadTicked();
         EXPECT_THAT(plans.violations(), testing::IsEmpty());
         ASSERT_EQ(numbers(all), (QList<int>{1, 2, 3}));

@@ -79,7 +79,7 @@ protected:
 };
 
 TEST_F(SalesCsvExportTest, TheTickedInvoicesOfThePeriodLineByLine) {
-    testsupport::QueryPlanCheck plan(dataFolder());
+    testsupport::QueryPlanCheck plan(dataFolder(), {"Mter"});
     QList<exchange::SalesExportInvoice> rows =
         exchange::SelectSalesCsvInvoices(dataFolder(), QStringLiteral("2024.03.01"), QStringLiteral("2024.03.31"));
     // Term "G", April, unconfirmed: never selected.

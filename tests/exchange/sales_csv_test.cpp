@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include "wrong_file.h"
 
 namespace {
 
@@ -177,6 +178,15 @@ TEST_F(SalesCsvTest, ALineSumBeyondTheBoundRefusesTheFile) {
         o.vatCodeText = QStringLiteral("1");
         return run(file({lines_.at(0), lines_.at(1), line.join(u';')}), o).report.errorLines();
     });
+}
+
+// A wrong file stops early with one message; nothing is written.
+TEST_F(SalesCsvTest, AWrongFileStopsEarlyWithOneMessage) {
+    const QStringList before = snapshot();
+    const exchange::SalesCsvResult r =
+        run(exchangetest::writeWrongFile(work_.filePath(QStringLiteral("log.csv")), 20000), {});
+    exchangetest::expectStoppedEarly(r.report, r.fileError, 20000);
+    EXPECT_EQ(snapshot(), before);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "core/prompter.h"
 #include "maintenance/database_update.h"
+#include "maintenance/return_terms.h"
 #include "maintenance/structure_file.h"
 #include "platform/db/folder.h"
 #include "platform/db/index_shape.h"
@@ -137,7 +138,7 @@ protected:
     }
     // A newer structure: valiuta.db without Centai, a new table naujas.db.
     void newerStructure() {
-        edit("update32.ddf", "DDFVERSION=4.48.036", "DDFVERSION=4.48.037");
+        edit("update32.ddf", "DDFVERSION=4.48.037", "DDFVERSION=4.48.038");
         edit("update32.ddf",
              "FIELDSCOUNT=5\nFIELD01=Kodas,I,0,1\nFIELD02=Pavadinimas,A,20,0\nFIELD03=Zenklas,A,3,0\n"
              "FIELD04=Centai,A,3,0\nFIELD05=Kursas,N,0,0\n",
@@ -176,7 +177,7 @@ protected:
         EXPECT_GE(db::Folder::tableDef(dataFolder(), "valiuta.db").fieldIndex("Centai"), 0);
         EXPECT_FALSE(db::Folder::tableExists(dataFolder(), "naujas.db"));
         EXPECT_TRUE(db::Folder::tableExists(dataFolder(), "senas.db"));
-        EXPECT_EQ(version(), "4.48.036");
+        EXPECT_EQ(version(), "4.48.037");
         EXPECT_EQ(db::Folder::tableDef(dataFolder(), "valiuta.db").indexes.size(), 2);
     }
 
@@ -217,7 +218,7 @@ TEST_F(DatabaseUpdateTest, BringsTheFolderToTheNewStructureKeepingItsData) {
     // A table of no entry went to NAME.OLD; the family member stays.
     EXPECT_FALSE(db::Folder::tableExists(dataFolder(), "senas.db"));
     EXPECT_TRUE(db::Folder::tableExists(dataFolder(), "fin_rod1.db"));
-    EXPECT_EQ(version(), "4.48.037");
+    EXPECT_EQ(version(), "4.48.038");
     EXPECT_FALSE(QFileInfo::exists(newFolder()));
     // NAME.OLD holds every table as it was.
     EXPECT_TRUE(db::Folder::tableExists(oldFolder(), "senas.db"));
@@ -342,7 +343,7 @@ TEST_F(OlderIndexesTest, TheUpdateMakesThemAgainOnceKeepingTheOrder) {
     ASSERT_LT(at + 2, log.size());
     EXPECT_EQ(log[at + 1].text, "Atstatome indeksus...");
     EXPECT_EQ(log[at + 2].text, "OK");
-    EXPECT_EQ(version(), "4.48.037");
+    EXPECT_EQ(version(), "4.48.038");
 
     // Once: the next update finds nothing to make again.
     db::Folder::release(oldFolder());
@@ -565,7 +566,103 @@ TEST_F(DatabaseUpdateTest, ACompanyGetsTheReturnTermItsReturnsNeed) {
     DatabaseUpdate update(dataFolder());
     ASSERT_EQ(update.run(), Result::Done) << texts(update, LogColour::Red).join('|').toStdString();
     EXPECT_EQ(terms(), QStringList{added});
-    EXPECT_EQ(version(), "4.48.036");
+    EXPECT_EQ(version(), "4.48.037");
+}
+
+// Returns stored under "G" where "G" is another term (as before the return
+// term rule): a sales return 7, a purchase return 8 with its purchase book
+// entry 9, beside a cash bill 10 and a cash invoice 11 of the company's own
+// "G". Where "G" is read as another term, the returns and the return's book
+// entry go to the first return term, or to one added under a free code; the
+// bill and the invoice stay. A term "G" that is a return, or no terms, leave
+// all as it was. Run again, nothing more changes.
+TEST_F(DatabaseUpdateTest, ReturnsStoredUnderAnotherTermGMoveOntoAReturnTerm) {
+    struct Case {
+        const char *name;
+        QStringList terms;  // "Kodas|Pavad|Tipas" before
+        QStringList after;  // the same after
+        const char *target;  // the term of the returns after; "G": not moved
+        QStringList log;
+    };
+    const QString moved = QStringLiteral("Grąžinimai, įrašyti su mokėjimo terminu „G“ (kitas terminas, %1), "
+                                         "perkelti į grąžinimo terminą „%2“: pardavimų grąžinimų 1, pirkimų "
+                                         "grąžinimų 1, pirkimų knygos įrašų 1.");
+    const QString added = QStringLiteral("Mokėjimo terminų žodyne įrašytas grąžinimo terminas „%1“ (Grąžinimas, "
+                                         "tipas „G“): kodas „G“ skirtas kitam terminui.");
+    const Case cases[] = {
+        {"G cash", {"G|Grynieji|K"}, {"G|Grynieji|K", "GR|Grąžinimas|G"}, "GR",
+         {added.arg("GR"), moved.arg("tipas „K“", "GR")}},
+        {"G normal", {"G|Įprastas|N"}, {"G|Įprastas|N", "GR|Grąžinimas|G"}, "GR",
+         {added.arg("GR"), moved.arg("tipas „N“", "GR")}},
+        {"g cash in small letters", {"g|Grynieji|k"}, {"GR|Grąžinimas|G", "g|Grynieji|k"}, "GR",
+         {added.arg("GR"), moved.arg("tipas „K“", "GR")}},
+        {"G without a type", {"G|Grynieji|"}, {"G|Grynieji|", "GR|Grąžinimas|G"}, "GR",
+         {added.arg("GR"), moved.arg("be tipo", "GR")}},
+        {"GR taken", {"G|Grynieji|K", "GR|Trisdešimt|N"}, {"G|Grynieji|K", "GR|Trisdešimt|N", "GR1|Grąžinimas|G"},
+         "GR1", {added.arg("GR1"), moved.arg("tipas „K“", "GR1")}},
+        {"two return terms", {"AA|Grąžinimas A|G", "G|Grynieji|K", "GR|Grąžinimas|g"},
+         {"AA|Grąžinimas A|G", "G|Grynieji|K", "GR|Grąžinimas|g"}, "AA", {moved.arg("tipas „K“", "AA")}},
+        {"G a return", {"G|Grąžinimas|G"}, {"G|Grąžinimas|G"}, "G", {}},
+        {"no terms", {}, {}, "G", {}},
+    };
+    const auto terms = [&] {
+        QStringList out = testsupport::FieldTexts(dataFolder(), "Mter.db", {"Kodas", "Pavad", "Tipas"});
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const auto stored = [&] {
+        QStringList out;
+        for (const char *table : {"pard1.db", "pirkim1.db", "pirknyg1.db"})
+            for (const QString &row : testsupport::FieldTexts(dataFolder(), QString::fromLatin1(table), {"FaktNr", "MTerm"}))
+                out << QString::fromLatin1(table) + u':' + row;
+        return out;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char *table : {"Mter.db", "pard1.db", "pirkim1.db", "pirknyg1.db"})
+            db::Folder::emptyTable(dataFolder(), QString::fromLatin1(table));
+        for (const QString &t : c.terms) {
+            const QStringList f = t.split(u'|');
+            testsupport::InsertRow(dataFolder(), "Mter.db", {{"Kodas", f[0]}, {"Pavad", f[1]},
+                                                             {"Tipas", f[2].isEmpty() ? QVariant() : QVariant(f[2])}});
+        }
+        testsupport::InsertRow(dataFolder(), "pard1.db", {{"FaktNr", 7}, {"Tipas", "G"}, {"MTerm", "G"}});
+        testsupport::InsertRow(dataFolder(), "pard1.db", {{"FaktNr", 11}, {"MTerm", "G"}});
+        testsupport::InsertRow(dataFolder(), "pirkim1.db", {{"FaktNr", 8}, {"Tipas", "G"}, {"MTerm", "G"}, {"PKnyga", 9}});
+        testsupport::InsertRow(dataFolder(), "pirknyg1.db", {{"FaktNr", 9}, {"MTerm", "G"}});
+        testsupport::InsertRow(dataFolder(), "pirknyg1.db", {{"FaktNr", 10}, {"MTerm", "G"}});
+        QStringList after = c.after;
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(maintenance::MoveReturnsOntoAReturnTerm(dataFolder()), c.log);
+        EXPECT_EQ(terms(), after);
+        const QString t = QString::fromLatin1(c.target);
+        EXPECT_EQ(stored(), (QStringList{"pard1.db:7|" + t, "pard1.db:11|G", "pirkim1.db:8|" + t, "pirknyg1.db:9|" + t,
+                                         "pirknyg1.db:10|G"}));
+        EXPECT_EQ(maintenance::MoveReturnsOntoAReturnTerm(dataFolder()), QStringList());
+        EXPECT_EQ(terms(), after);
+    }
+
+    // The update itself, from a company of 4.48.036 whose "G" is its cash
+    // term: the log says what was moved, once.
+    for (const char *table : {"Mter.db", "pard1.db", "pirkim1.db", "pirknyg1.db"})
+        db::Folder::emptyTable(dataFolder(), QString::fromLatin1(table));
+    testsupport::InsertRow(dataFolder(), "Mter.db", {{"Kodas", "G"}, {"Pavad", "Grynieji"}, {"Tipas", "K"}});
+    testsupport::InsertRow(dataFolder(), "pard1.db", {{"FaktNr", 7}, {"Tipas", "G"}, {"MTerm", "G"}});
+    testsupport::InsertRow(dataFolder(), "pirkim1.db", {{"FaktNr", 8}, {"Tipas", "G"}, {"MTerm", "G"}, {"PKnyga", 9}});
+    testsupport::InsertRow(dataFolder(), "pirknyg1.db", {{"FaktNr", 9}, {"MTerm", "G"}});
+    testsupport::SetFirstRow(dataFolder(), "imone.db", {{"Versija", QStringLiteral("4.48.036")}});
+    DatabaseUpdate update(dataFolder());
+    ASSERT_EQ(update.run(), Result::Done) << texts(update, LogColour::Red).join('|').toStdString();
+    const QStringList log = texts(update, LogColour::Black);
+    EXPECT_EQ(log.filter(QStringLiteral("grąžinim")), (QStringList{added.arg("GR"), moved.arg("tipas „K“", "GR")}));
+    EXPECT_EQ(terms(), (QStringList{"GR|Grąžinimas|G", "G|Grynieji|K"}));
+    EXPECT_EQ(version(), "4.48.037");
+    db::Folder::release(oldFolder());
+    QDir(oldFolder()).removeRecursively();
+    testsupport::SetFirstRow(dataFolder(), "imone.db", {{"Versija", QStringLiteral("4.48.036")}});
+    DatabaseUpdate again(dataFolder());
+    ASSERT_EQ(again.run(), Result::Done) << texts(again, LogColour::Red).join('|').toStdString();
+    EXPECT_TRUE(texts(again, LogColour::Black).filter(QStringLiteral("grąžinim")).isEmpty());
 }
 
 TEST_F(DatabaseUpdateTest, RefusesWhileAnotherHoldsATable) {

@@ -19,11 +19,15 @@ protected:
         PurchaseFixture::SetUp();
         addRow("mokejim.db", {{"mkod", 1}, {"bsask", "2710"}, {"asask", "LT001"}, {"Vkodas", 0}});
     }
-    void invoice(const QString &number, const QString &date, double quantity) {
+    void invoice(const QString &number, const QString &date, double quantity, const QString &term = QString()) {
         purchases::PurchaseInvoiceModel m;
         typeWorkedExample(m, quantity);
         m.header.FaktD = date;
         m.LeaveInvoiceDate(true);
+        if (!term.isEmpty()) {
+            m.header.MTerm = term;
+            ASSERT_TRUE(m.LeaveTerm());
+        }
         m.header.TFaktNr = number;
         purchases::LineRow l = m.lines().first();
         l.Kaina = 5.00;

@@ -99,7 +99,7 @@ protected:
 };
 
 TEST_F(ProductionStatementTest, TheDayOfTheIssuingAndOfTheReceivingPerson) {
-    testsupport::QueryPlanCheck plans(dataFolder());
+    testsupport::QueryPlanCheck plans(dataFolder(), {"Mter"});
     // Person 3 issued 5 x 2.00 + 3 x 2.30 = 16.90 of the 15 (33.00) held;
     // the product received by 4 is no turnover of 3: its group is dropped.
     EXPECT_THAT(rows("11,100", 3), testing::ElementsAre("11|Miltai|kg|2.20|15 33.00|0 0.00|8 16.90|7 16.10",

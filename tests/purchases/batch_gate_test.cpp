@@ -178,7 +178,7 @@ TEST_F(BatchGateTest, BadInputFailsWithAMessageAndNoFile) {
              q.exec(QStringLiteral("UPDATE %1 SET Versija = '4.47.009'")
                         .arg(db::Folder::sqlName(dataFolder(), QString::fromLatin1(ddf::IMONE::table_))));
          },
-         QStringLiteral("Duomenų bazės versija (4.47.009) senesnė už programos duomenų struktūrą (4.48.036). "
+         QStringLiteral("Duomenų bazės versija (4.47.009) senesnė už programos duomenų struktūrą (4.48.037). "
                         "Pirmiausia atnaujinkite duomenų bazę: atidarykite ją programoje.")},
         {"no batch user named", args({"-PI_FAKTURU_EKSP", "2024.03.01", "2024.03.31", "OUT"}),
          [&] { ini::IniFile(pdb).deleteKey(QStringLiteral("SYSTEM"), QStringLiteral("BATCHUSER")); },
@@ -219,7 +219,7 @@ TEST_F(BatchGateTest, BadInputFailsWithAMessageAndNoFile) {
         db::Query q(dataFolder());
         q.exec(QStringLiteral("UPDATE %1 SET AccessLevel = 2")
                    .arg(db::Folder::sqlName(dataFolder(), QString::fromLatin1(ddf::Secure::table_))));
-        q.exec(QStringLiteral("UPDATE %1 SET Versija = '4.48.036'")
+        q.exec(QStringLiteral("UPDATE %1 SET Versija = '4.48.037'")
                    .arg(db::Folder::sqlName(dataFolder(), QString::fromLatin1(ddf::IMONE::table_))));
     }
     // The folder without a database got no catalog (the .pdb files' own

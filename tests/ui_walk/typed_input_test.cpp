@@ -303,3 +303,54 @@ TEST_F(TypedInput, AnUntouchedNewCardClosesWithoutAQuestion) {
 }
 
 }  // namespace
+
+namespace {
+
+// A new card saved with a field the table cannot keep blank: "Gerai" names
+// the field by the card's own words, once, never in the engine's English;
+// the card stays open with what was typed, the focus in the field, and
+// nothing is stored. Typed then, the card saves.
+TEST_F(TypedInput, ACardWithoutAFieldItMustHaveNamesTheFieldAndKeepsTheEdits) {
+    const struct {
+        const char *window, *table, *field, *name, *message;
+    } cases[] = {
+        {"TfPVMdeklaEil", "pvmdekla.db", "EilNr", "Tekstas", "Neužpildytas laukas „Eil.Nr.“."},
+        {"TfrmKlasNauj", "klases.db", "klaseid", "pavadinima", "Neužpildytas laukas „Kodas“."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.window);
+        core::OpenRequest r(QString::fromLatin1(c.window));
+        r.NewRecordRequested = 1;
+        QPointer<QWidget> w = core::FormRegistry::instance().open(r, area);
+        ASSERT_TRUE(w);
+        QCoreApplication::processEvents();
+        core::bringToFront(w);
+        auto *code = w->findChild<QLineEdit *>(QString::fromLatin1(c.field));
+        auto *name = w->findChild<QLineEdit *>(QString::fromLatin1(c.name));
+        ASSERT_TRUE(code && name);
+        // The proposed code rubbed out.
+        QTest::mouseClick(code, Qt::LeftButton);
+        code->selectAll();
+        key(Qt::Key_Backspace);
+        QTest::mouseClick(name, Qt::LeftButton);
+        type(QStringLiteral("Pirmoji"));
+        messages_.asked.clear();
+        key(Qt::Key_W, Qt::ControlModifier);  // "Gerai"
+        QCoreApplication::processEvents();
+        EXPECT_EQ(messages_.texts(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(count(c.table), 0);
+        ASSERT_TRUE(w && w->isVisible());
+        EXPECT_EQ(name->text(), "Pirmoji");
+        EXPECT_EQ(target(), code);
+        type(QStringLiteral("7"));
+        messages_.asked.clear();
+        key(Qt::Key_W, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(messages_.texts(), QStringList());
+        EXPECT_EQ(count(c.table), 1);
+        area->closeAllSubWindows();
+        QCoreApplication::processEvents();
+    }
+}
+
+}  // namespace

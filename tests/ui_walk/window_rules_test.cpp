@@ -658,7 +658,15 @@ TEST_F(WindowRules, HeadingsAreWordsNotFieldNames) {
         }
         for (QLabel *l : w->findChildren<QLabel *>()) {
             const QString text = l->text();
-            if (!l->isVisibleTo(w) || l->wordWrap() || text.trimmed().isEmpty() || l->hasScaledContents()) continue;
+            if (!l->isVisibleTo(w) || text.trimmed().isEmpty() || l->hasScaledContents()) continue;
+            if (l->wordWrap()) {
+                // A wrapped label: its lines at its width, each whole.
+                const int high = l->heightForWidth(l->width());
+                if (l->height() < high)
+                    found << cls + QStringLiteral(": wrapped label \"") + text.left(40) +
+                                 QStringLiteral("\" cut to %1 of %2 high").arg(l->height()).arg(high);
+                continue;
+            }
             const int need = l->sizeHint().width();
             if (l->width() < need)
                 found << cls + QStringLiteral(": label \"") + text + QStringLiteral("\" cut (%1 of %2)").arg(l->width()).arg(need);

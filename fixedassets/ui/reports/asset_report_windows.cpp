@@ -8,6 +8,7 @@
 #include "core/ui/form_registry.h"
 #include "core/ui/record_toolbar.h"
 #include "core/ui/sort_group_panel.h"
+#include "core/ui/window_parts.h"
 #include "core/ui/work_progress_window.h"
 #include "fixedassets/reports/asset_events.h"
 #include "fixedassets/reports/asset_report_printouts.h"
@@ -176,7 +177,7 @@ void AssetReportWindow::setReasonPick() {
 
 bool AssetReportWindow::eventFilter(QObject *o, QEvent *e) {
     // The date is written out in full when left.
-    if (atDate_ && o == ebLaikotarpis && e->type() == QEvent::FocusOut)
+    if (atDate_ && o == ebLaikotarpis && core::leavesField(e, o))
         ebLaikotarpis->setText(core::NormalizeDateText(ebLaikotarpis->text().trimmed()));
     if (e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);

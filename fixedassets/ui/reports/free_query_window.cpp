@@ -8,6 +8,7 @@
 #include "core/prompts.h"
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
+#include "core/ui/window_parts.h"
 #include "core/ui/work_progress_window.h"
 #include "core/widgets/data_controls.h"
 #include "core/widgets/sort_grid.h"
@@ -504,7 +505,7 @@ void TfrmLaisvFrm::Edit1Exit() {
 }
 
 bool TfrmLaisvFrm::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == Edit1 && event->type() == QEvent::FocusOut) Edit1Exit();
+    if (watched == Edit1 && event->type() == QEvent::FocusOut && core::leftWithinItsWindow(Edit1)) Edit1Exit();
     if (watched == dbgTable && event->type() == QEvent::KeyPress) {
         // The grid's own keys of a record: Insert a new one, F2 to edit,
         // Ctrl+Delete to delete.

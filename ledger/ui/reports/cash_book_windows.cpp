@@ -8,6 +8,7 @@
 #include "core/session_state.h"
 #include "core/text_helpers.h"
 #include "core/ui/text_list_printer.h"
+#include "core/ui/window_parts.h"
 #include "platform/ini/ini_file.h"
 
 #include <QDir>
@@ -147,7 +148,7 @@ void TfKasosKnyga::EditAlgosExit() {
 }
 
 bool TfKasosKnyga::eventFilter(QObject *o, QEvent *e) {
-    if (o == EditAlgos && e->type() == QEvent::FocusOut)
+    if (o == EditAlgos && core::leavesField(e, o))
         EditAlgosExit();
     if (o == EditAlgos && e->type() == QEvent::KeyPress && isCashEnter(static_cast<QKeyEvent *>(e))) {
         EditAlgosExit();

@@ -8,6 +8,7 @@
 #include "core/ui/form_registry.h"
 #include "core/ui/grid_edit_view.h"
 #include "core/ui/record_toolbar.h"
+#include "core/ui/window_parts.h"
 #include "core/widgets/field_captions.h"
 #include "lowvalue/batches.h"
 #include "lowvalue/code_names.h"
@@ -184,9 +185,10 @@ TfrmTTInvenT::TfrmTTInvenT(QMdiArea *area, QWidget *parent)
     pages->setFocusPolicy(Qt::NoFocus);
     v->addWidget(pages);
 
-    // ---- "Pirmasis lapas"
+    // ---- "Pirmasis lapas": it scrolls where the work area is too low for it,
+    // so that no line of it (the wrapped declaration neither) is cut.
     auto *first = new QWidget(pages);
-    auto *fv = new QVBoxLayout(first);
+    auto *fv = new QVBoxLayout(core::addScrolledPage(first));
     auto *g = new QGridLayout;
     fv->addLayout(g);
     int row = 0;

@@ -141,7 +141,7 @@ TEST_F(HealthFundTest, DistributionRowsMergeAndPayTheDocumentsByItem) {
     EXPECT_DOUBLE_EQ(in.total, 200.00);
     EXPECT_EQ(staged(), QStringList{"501 LT611 6110 3 200.00 Skirstymas Nr. 7  "});
 
-    testsupport::QueryPlanCheck plans(dataFolder());
+    testsupport::QueryPlanCheck plans(dataFolder(), {"Mter"});  // the terms read whole
     const TlkFormingOutcome out = form();
     EXPECT_THAT(plans.violations(), testing::IsEmpty());
     ASSERT_EQ(out.status, TlkFormingOutcome::Status::Formed) << out.message.toStdString();
@@ -336,7 +336,7 @@ TEST_F(HealthFundTest, RunOfSeveralGroupsStoresEveryRowAsWorkedOut) {
     add("Buh1.db", {{"Dtip", 3}, {"Dnum", 12}, {"Odata", "2024.01.05"}, {"Koment", "įplauka"}});
     setSettings("PIRKSASK.DB", {{"Moknr", 3}});
     read("7|2024.06.10|3|501|6110|150,00\n7|2024.06.10|3|502|6120|80\n7|2024.06.10|4|501|6110|90\n");
-    testsupport::QueryPlanCheck plans(dataFolder());
+    testsupport::QueryPlanCheck plans(dataFolder(), {"Mter"});  // the terms read whole
     const TlkFormingOutcome out = form();
     EXPECT_THAT(plans.violations(), testing::IsEmpty());
     ASSERT_EQ(out.status, TlkFormingOutcome::Status::Formed) << out.message.toStdString();

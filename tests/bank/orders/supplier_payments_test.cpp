@@ -155,7 +155,7 @@ TEST_F(SupplierPaymentsTest, PaymentPaysTheOldestEntriesAndPosts) {
     bank::SetPayAmount(dataFolder(), 501, QStringLiteral("4430"), 400.00);
     bank::SetAllConfirm(dataFolder(), QString(), true);
     debtRow(502, "4430", 100.00, 100.00);
-    testsupport::QueryPlanCheck plans(dataFolder());
+    testsupport::QueryPlanCheck plans(dataFolder(), {"Mter"});  // the terms read whole
     const SupplierPaymentOutcome out = form();
     ASSERT_EQ(out.status, SupplierPaymentOutcome::Status::Formed) << out.message.toStdString();
     EXPECT_THAT(plans.violations(), testing::IsEmpty());

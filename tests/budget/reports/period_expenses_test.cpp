@@ -295,7 +295,7 @@ TEST_F(PeriodExpensesTest, EveryStatementReadsOnIndexes) {
     payments();
     advances();
     unpaid();
-    testsupport::QueryPlanCheck plans(dataFolder(), {"avansisl"});
+    testsupport::QueryPlanCheck plans(dataFolder(), {"avansisl", "Mter"});
     PeriodExpensesParams p = params();
     p.clients = QStringLiteral("7,8");
     p.departments = QStringLiteral("1-5");

@@ -154,6 +154,21 @@ protected:
         r.carry(p);
         return dynamic_cast<contracts::ContractEditorWindow *>(open(r));
     }
+    // Contract 12 of client 7, monthly at 500.00 + 21 % from January.
+    void monthlyContract12() {
+        contracts::ContractSettings().galiojimas = 12;
+        contracts::ContractModel m(0, dataFolder(), work_.path());
+        m.openFirst();
+        m.NaujaSutartis();
+        m.editHeader().Numeris = 12;
+        m.setClient(7);
+        m.setValidFrom("2024.01.01");
+        m.setPeriodic(true);
+        m.setLineGoods(m.appendLine(), 10);
+        m.setLineQuantity(0, 1);
+        m.setLinePrice(0, 500.00);
+        ASSERT_TRUE(m.Issaugoti()) << prompter.texts().join('|').toStdString();
+    }
     static void typeInto(QLineEdit *e, const QString &text) {
         e->setFocus();
         e->selectAll();
@@ -726,20 +741,7 @@ TEST_F(ContractWindows, AKindTheEngineRefusesShowsItsMessageAndStaysChanged) {
 // grid; the warning step's question answered: one invoice written, the list
 // step shows it.
 TEST_F(ContractWindows, TheFormingWindowCreatesTheTickedProposals) {
-    contracts::ContractSettings().galiojimas = 12;
-    {
-        contracts::ContractModel m(0, dataFolder(), work_.path());
-        m.openFirst();
-        m.NaujaSutartis();
-        m.editHeader().Numeris = 12;
-        m.setClient(7);
-        m.setValidFrom("2024.01.01");
-        m.setPeriodic(true);
-        m.setLineGoods(m.appendLine(), 10);
-        m.setLineQuantity(0, 1);
-        m.setLinePrice(0, 500.00);
-        ASSERT_TRUE(m.Issaugoti()) << prompter.texts().join('|').toStdString();
-    }
+    ASSERT_NO_FATAL_FAILURE(monthlyContract12());
     auto *w = qobject_cast<contracts::TPoFSutartFormav *>(open(core::OpenRequest(QStringLiteral("TPoFSutartFormav"))));
     ASSERT_NE(w, nullptr);
     typeInto(w->edit("EditNuoData"), "2024.01.01");
@@ -794,6 +796,54 @@ TEST_F(ContractWindows, TheFormingWindowCreatesTheTickedProposals) {
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->model()->rowCount(), 1);
     EXPECT_EQ(list->model()->index(0, 0).data().toString(), "1001");
+}
+
+// "Toliau >>" on the warning step with nothing to form (a period before
+// contract 12 proposes none; January's proposal unticked by Space): the
+// window says so and goes back to the editing step without asking first.
+TEST_F(ContractWindows, TheFormingWindowSaysThereIsNothingToFormBeforeAsking) {
+    ASSERT_NO_FATAL_FAILURE(monthlyContract12());
+    struct Case {
+        const char *name, *from, *to;
+        int proposed;
+    } cases[] = {{"none proposed", "2023.01.01", "2023.01.31", 0}, {"none ticked", "2024.01.01", "2024.01.31", 1}};
+    auto *w = qobject_cast<contracts::TPoFSutartFormav *>(open(core::OpenRequest(QStringLiteral("TPoFSutartFormav"))));
+    ASSERT_NE(w, nullptr);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        typeInto(w->edit("EditNuoData"), c.from);
+        typeInto(w->edit("EditIkiData"), c.to);
+        typeInto(w->edit("DateEditFormavimo"), "2024.03.01");
+        typeInto(w->edit("EditNumeris"), "1001");
+        QTest::mouseClick(w->nextButton(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(w->step(), 1) << prompter.texts().join('|').toStdString();
+        host->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+        core::RowsGridView *g = w->proposalsGrid();
+        ASSERT_EQ(g->model()->rowCount(), c.proposed);
+        if (c.proposed > 0) {
+            g->setFocus();
+            g->setCurrentIndex(g->model()->index(0, 9));
+            QTest::keyClick(g, Qt::Key_Space);
+            ASSERT_EQ(g->model()->index(0, 9).data().toString(), "");
+        }
+        QTest::mouseClick(w->nextButton(), Qt::LeftButton);  // the warning
+        QCoreApplication::processEvents();
+        ASSERT_EQ(w->step(), 2);
+        prompter.asked.clear();
+        prompter.answers = {core::Answer::Yes};
+        QTest::mouseClick(w->nextButton(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(prompter.texts().join('|').toStdString(), "Nėra ką formuoti.");
+        EXPECT_EQ(w->step(), 1);
+        EXPECT_EQ(testsupport::RowCount(dataFolder(), "pard1.db"), 0);
+        prompter.answers.clear();
+        QTest::mouseClick(w->backButton(), Qt::LeftButton);  // the query again
+        QCoreApplication::processEvents();
+        ASSERT_EQ(w->step(), 0);
+        prompter.asked.clear();
+    }
 }
 
 TEST_F(ContractWindows, TheContractSettingsWindow) {

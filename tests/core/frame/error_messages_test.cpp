@@ -53,13 +53,21 @@ TEST_F(ErrorBox, EngineErrorsByCode) {
         // Codes without a text keep the engine's own message.
         {int(ErrorCode::NoSuchTable), "Table pard1.db does not exist."},
         {int(ErrorCode::TableBusy), "Table pard1.db does not exist."},
-        {int(ErrorCode::RequiredField), "Table pard1.db does not exist."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.code);
         const DbError e(static_cast<ErrorCode>(c.code), QStringLiteral("Table pard1.db does not exist"));
         EXPECT_EQ(shown(e), QString::fromUtf8(c.shown));
     }
+}
+
+// A field left blank that the table requires is never told in the engine's
+// English: the field to fill, by its name, in whatever save it stopped.
+TEST_F(ErrorBox, ARequiredFieldIsNamedInLithuanian) {
+    const DbError e(ErrorCode::RequiredField, QStringLiteral("insert klases: NOT NULL constraint failed: klases.klaseid"));
+    EXPECT_EQ(shown(e), QStringLiteral("Neužpildytas laukas „klaseid“."));
+    EXPECT_EQ(core::requiredFieldOf(e), QStringLiteral("klaseid"));
+    EXPECT_EQ(core::requiredFieldOf(DbError(ErrorCode::KeyViolation, QStringLiteral("a.b"))), QString());
 }
 
 struct DerivedConvert : core::ConvertError {

@@ -141,7 +141,7 @@ TEST_F(PaymentForecastTest, Groupings) {
 TEST_F(PaymentForecastTest, PurchasesAndPrepaymentsAndThePlans) {
     workedExample();
     purchase(7, "2024.05.20", 30, "4430", 102, {{"TPav", "UAB Antras"}});
-    testsupport::QueryPlanCheck plans(dataFolder(), {"pard1", "pirknyg1", "parduz1", "pirkuz1"});
+    testsupport::QueryPlanCheck plans(dataFolder(), {"pard1", "pirknyg1", "parduz1", "pirkuz1", "Mter"});
     PaymentForecastParams p = params();
     p.mode = 2;
     p.numberChoice = true;

@@ -193,7 +193,7 @@ TEST_F(BalanceTotalsTest, BadRangesFindNothing) {
 }
 
 TEST_F(BalanceTotalsTest, EveryStatementReadsOnTheIndexes) {
-    testsupport::QueryPlanCheck plans(dataFolder());
+    testsupport::QueryPlanCheck plans(dataFolder(), {"Mter"});
     DebtSummaryParams p = params();
     p.bothSides = true;
     run(p);

@@ -194,7 +194,7 @@ TEST_F(CreditorDebtsTest, RangesAndSalesAndReceipts) {
 }
 
 TEST_F(CreditorDebtsTest, StatementsOnTheKeyColumns) {
-    testsupport::QueryPlanCheck plans(dataFolder());
+    testsupport::QueryPlanCheck plans(dataFolder(), {"Mter"});
     CreditorDebtParams p = params(true);
     build(p);
     p.departmentRange = QStringLiteral("1-9");

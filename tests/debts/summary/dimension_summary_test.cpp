@@ -250,7 +250,7 @@ TEST_F(DimensionSummaryTest, ThePrintFormPrintsTheGrandTotalOnTwoLines) {
 TEST_F(DimensionSummaryTest, EveryStatementReadsOnKeys) {
     example();
     sales();
-    testsupport::QueryPlanCheck plans(dataFolder(), {"pirknyg1", "pard1", "mok1", "ipl1", "Pirktiek"});
+    testsupport::QueryPlanCheck plans(dataFolder(), {"pirknyg1", "pard1", "mok1", "ipl1", "Pirktiek", "Mter"});
     DimensionSummaryParams p = params(1);
     p.transferMethods = QStringLiteral("9");
     run(p);

@@ -171,7 +171,7 @@ TEST_F(Overdue, StatementsUseTheIndexes) {
     sale(1, "2024.05.01", 200, "2410");
     advance("ipl1.db", "ipl2.db", 2, "2024.06.20", 40);
     for (bool buyers : {true, false}) {
-        testsupport::QueryPlanCheck plans(dataFolder());
+        testsupport::QueryPlanCheck plans(dataFolder(), {"Mter"});
         OverdueDebtParams p = params(buyers);
         p.clientRange = QStringLiteral("100-200");
         p.cityRange = QStringLiteral("1-5");
@@ -182,7 +182,7 @@ TEST_F(Overdue, StatementsUseTheIndexes) {
         EXPECT_GE(plans.statements(), 4);
     }
     // Company type 1 reads the receipts' lines whole when no client is named.
-    testsupport::QueryPlanCheck plans(dataFolder(), {"ipl2"});
+    testsupport::QueryPlanCheck plans(dataFolder(), {"ipl2", "Mter"});
     OverdueDebtParams p = params();
     p.companyType = 1;
     OverdueDebts(p).build();

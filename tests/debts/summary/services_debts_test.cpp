@@ -111,7 +111,7 @@ TEST_F(ServicesDebtsTest, EdgeCases) {
 TEST_F(ServicesDebtsTest, NoClientInTheRangeGivesTheZeroTotalAndTheStatementsUseTheIndexes) {
     serviceSale(7, "2024.01.15", 300, 100, 21);
     receipt(2, "2024.02.10", 7, "2024.01.15", 50, "2410");
-    testsupport::QueryPlanCheck plans(dataFolder());
+    testsupport::QueryPlanCheck plans(dataFolder(), {"Mter"});
     DebtSummaryParams p = params();
     p.clientRange = QStringLiteral("5-3");
     EXPECT_THAT(run(p), testing::ElementsAre("|IŠ VISO:|0.00|0.00|0.00|0.00|"));

@@ -116,4 +116,22 @@ TEST_F(SummaryOutputs, TheEuroDebtExportCarriesWhatStoodBeforeThePeriod) {
     EXPECT_EQ(l[1], "3;2024.01.15;102;3;30;100.00;100.00;0;1;1;;2410;;;;;;;;UAB Kitas;");
 }
 
+// A document of 60.50 of buyer 103 before the period on the return term "GR"
+// of type "g", written " gr" on the document: the summary and its export
+// read the term by the terms' one rule, so it is a return, a credit (-60.50 /
+// 3.4528 = -17.52 euro) marked " - Grąž." without its term.
+TEST_F(SummaryOutputs, TheEuroDebtExportReadsAReturnTermAsTheRuleDoes) {
+    add("Mter.db", {{"Kodas", "GR"}, {"Tipas", "g"}});
+    client(103, QStringLiteral("UAB Grąžintojas"));
+    sale(4, "2024.01.20", 60.50, "2410", 103, {{"MTerm", " gr"}});
+    DebtSummaryParams p = params();
+    p.accountRange = QStringLiteral("2410");
+    p.report = debts::SummaryReport::ByDocuments;
+    DebtSummary s(p);
+    ASSERT_TRUE(s.build());
+    const QStringList l = lines(debts::WriteEuroDebtCsv(workFolder(), s, 3.4528));
+    ASSERT_EQ(l.size(), 2) << l.join('\n').toStdString();
+    EXPECT_EQ(l[1], "4;2024.01.20;103;4 - Grąž.;;-17.52;-17.52;0;1;1;;2410;;;;;;;;UAB Grąžintojas;");
+}
+
 }  // namespace

@@ -321,7 +321,7 @@ TEST_F(Summary, EveryStatementReadsThroughAnIndex) {
     for (const char *clients : {"", "102"}) {
         SCOPED_TRACE(clients);
         const QStringList walked =
-            *clients ? QStringList() : QStringList{"pard1", "pirknyg1", "ipl1", "mok1", "pard5"};
+            *clients ? QStringList{"Mter"} : QStringList{"pard1", "pirknyg1", "ipl1", "mok1", "pard5", "Mter"};
         testsupport::QueryPlanCheck plans(dataFolder(), walked);
         for (bool both : {false, true}) {
             DebtSummaryParams p = params();

@@ -77,7 +77,7 @@ TEST_F(ActListWindowsTest, ListShowsNameAndMarkAndEnterOpensTheAct) {
         core::FormRegistry::instance().open(core::OpenRequest(QString::fromLatin1(debts::kActListClass)), area));
     ASSERT_NE(list, nullptr);
     QCoreApplication::processEvents();
-    EXPECT_EQ(list->windowTitle(), "Tarpusavio atsiskatymo aktai");
+    EXPECT_EQ(list->windowTitle(), "Tarpusavio atsiskaitymo aktai");
     core::GridModel *m = list->model();
     ASSERT_EQ(m->rowCount(), 3);
     ASSERT_EQ(m->columnCount(), 7);

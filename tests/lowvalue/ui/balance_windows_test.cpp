@@ -410,3 +410,37 @@ TEST_F(BalanceWindows, TheInventoryRecordFormedCountedAndPrintedByTheKeyboard) {
 }
 
 }  // namespace
+
+namespace {
+
+// The inventory record's first page on a low screen (the work area of a
+// 1366 x 768 or 1024 x 768 screen) with a font a little larger than the
+// default: the declaration under "PATVIRTINIMAS" shows all its wrapped lines,
+// the page scrolling where the area is too low for it.
+TEST_F(BalanceWindows, TheInventoryRecordsWrappedLinesAreWholeOnALowScreen) {
+    const QFont was = QApplication::font();
+    QFont larger = was;
+    larger.setPointSizeF(was.pointSizeF() * 1.3);
+    QApplication::setFont(larger);
+    for (const QSize screen : {QSize(1366, 768), QSize(1024, 768)}) {
+        SCOPED_TRACE(screen.width());
+        host->resize(screen);
+        QCoreApplication::processEvents();
+        auto *w = open<lowvalue::TfrmTTInvenT>("TfrmTTInvenT");
+        ASSERT_NE(w, nullptr);
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget())) sub->resize(area->viewport()->size());
+        QCoreApplication::processEvents();
+        int wrapped = 0;
+        for (QLabel *l : w->findChildren<QLabel *>()) {
+            if (!l->wordWrap() || !l->isVisibleTo(w)) continue;
+            ++wrapped;
+            EXPECT_GE(l->height(), l->heightForWidth(l->width())) << l->text().left(40).toStdString();
+        }
+        EXPECT_GT(wrapped, 0);
+        area->closeAllSubWindows();
+        QCoreApplication::processEvents();
+    }
+    QApplication::setFont(was);
+}
+
+}  // namespace

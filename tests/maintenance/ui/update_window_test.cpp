@@ -31,7 +31,7 @@ void bumpVersion(const QString &programFolder) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     QByteArray text = f.readAll();
     f.close();
-    text.replace("DDFVERSION=4.48.036", "DDFVERSION=4.48.037");
+    text.replace("DDFVERSION=4.48.037", "DDFVERSION=4.48.038");
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(text);
 }
@@ -77,7 +77,7 @@ TEST_F(CompanyFixture, UpdateWindowInAutomaticModeRunsAndClosesAfterSuccess) {
     w.exec();
     EXPECT_EQ(w.lastResult(), maintenance::DatabaseUpdate::Result::Done);
     EXPECT_TRUE(child<QTextEdit>(w, "RichEdit")->toPlainText().contains("Atnaujinimas sėkmingai baigtas"));
-    EXPECT_EQ(testsupport::FieldTexts(dataFolder(), "imone.db", {"Versija"}).value(0), "4.48.037");
+    EXPECT_EQ(testsupport::FieldTexts(dataFolder(), "imone.db", {"Versija"}).value(0), "4.48.038");
 }
 
 TEST(Dbaz, AfterAnErrorStaysUntilNutraukti) {

@@ -230,11 +230,10 @@ TEST_F(PaymentSaveTest, TwoAdvancesOnOnePrepaymentInvoiceAreAskedAbout) {
 
 // Two stations refund one advance of the other side at once (advance
 // receipt 19 by a payment, advance payment 9 by a receipt; 50.00 each, open
-// by 50.00) and each gives back 30.00: the first leaves 20.00; the second,
-// inside its write, asks before giving back 30.00 of it ("Ne" stores
-// nothing; "Taip" gives back knowingly: 60.00 of 50.00, as the
-// recalculation derives it).
-TEST_F(PaymentSaveTest, TwoRefundsOfOneAdvanceAreAskedAbout) {
+// by 50.00) and each gives back 30.00: the first leaves 20.00; the second
+// finds the advance's credit spent and is refused, whatever the user would
+// answer: an advance is never given back beyond what it has left.
+TEST_F(PaymentSaveTest, TwoRefundsOfOneAdvanceGiveBackOnlyWhatIsLeft) {
     using Model = payments::MoneyDocumentModel;
     struct Side {
         const char *name, *advances, *lines, *account;
@@ -277,22 +276,19 @@ TEST_F(PaymentSaveTest, TwoRefundsOfOneAdvanceAreAskedAbout) {
         EXPECT_DOUBLE_EQ(amount(advances, {side.number}, "ASuma"), 30.00);
         const QStringList tables{"mok1.db", "mok2.db", "ipl1.db", "ipl2.db"};
         const QStringList stored = testsupport::TableSnapshot(dataFolder(), tables);
-        const QString question = QStringLiteral("Dokumentas %1 kitoje darbo vietoje jau apmokėtas: liko mokėti 20.00, "
-                                                "mokama 30.00. Ar vis tiek išsaugoti?")
-                                     .arg(side.number);
-        script.met.clear();
-        script.answers = {core::Answer::No};
-        EXPECT_FALSE(late->Uzrasyti(script.answering()));
-        EXPECT_TRUE(script.texts().contains(question)) << script.texts().join(u'\n').toStdString();
-        EXPECT_EQ(testsupport::TableSnapshot(dataFolder(), tables), stored);
+        const QString refusal = QStringLiteral("Dokumentas %1 kitoje darbo vietoje jau įskaitytas: liko įskaityti "
+                                               "20.00, įskaitoma 30.00. Išsaugoti negalima: parinkite dokumentus iš "
+                                               "naujo.")
+                                    .arg(side.number);
+        for (const core::Answer answer : {core::Answer::No, core::Answer::Yes}) {
+            script.met.clear();
+            script.answers = {answer};
+            EXPECT_FALSE(late->Uzrasyti(script.answering()));
+            EXPECT_EQ(script.texts(), QStringList{refusal});
+            EXPECT_EQ(testsupport::TableSnapshot(dataFolder(), tables), stored);
+            EXPECT_DOUBLE_EQ(amount(advances, {side.number}, "ASuma"), 30.00);
+        }
         expectDerived("refused");
-
-        script.met.clear();
-        script.answers = {core::Answer::Yes};
-        ASSERT_TRUE(late->Uzrasyti(script.answering())) << script.texts().join(u'\n').toStdString();
-        EXPECT_TRUE(script.texts().contains(question)) << script.texts().join(u'\n').toStdString();
-        EXPECT_DOUBLE_EQ(amount(advances, {side.number}, "ASuma"), 60.00);
-        expectDerived("given back knowingly");
         testsupport::ExpectRecalculationsChangeNothing(dataFolder(), work_.path());
     }
 }
@@ -347,8 +343,7 @@ TEST_F(PaymentSaveTest, AnUnconfirmedEntryRefusesAndAnAdvanceLeavesTheBookAlone)
     m->Box1Click(true);
     ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), QStringLiteral("pirknyg1.db"), {7}, {{"TPoz", QVariant()}}));
     EXPECT_FALSE(m->Uzrasyti(script.answering()));
-    EXPECT_EQ(script.texts(), (QStringList{QStringLiteral("Dokumento nepavyko išsaugoti. Bandykite dar kartą!"),
-                                           QStringLiteral("Klaidingas nurodytas apmokamas dokumentas: 7")}));
+    EXPECT_EQ(script.texts(), (QStringList{QStringLiteral("Klaidingas nurodytas apmokamas dokumentas: 7")}));
     EXPECT_EQ(count("mok1.db"), 0);
     EXPECT_EQ(count("mok2.db"), 0);
     EXPECT_EQ(payments::lastSettingsNumber(dataFolder(), payments::NumberedKind::Payment), 0);

@@ -19,12 +19,10 @@
 #include "payments/supplier_return_fixture.h"
 
 #include "purchases/prepayment_typing.h"
+#include "support/station_process.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QProcess>
 
-#include <iostream>
 #include <string>
 
 namespace {
@@ -73,16 +71,12 @@ TEST_F(PayingStation, ListsAndSavesAsTold) {
     core::session().workFolder = p[1];
     core::session().pdbPath = p[2];
     db::setScratchFolder(p[1]);
-    std::cout << "station: ready" << std::endl;
     std::unique_ptr<payments::PaymentModel> m;
-    for (std::string line; std::getline(std::cin, line) && line != "quit";) {
-        if (line == "save") {
-            std::cout << "station: " << save(*m) << std::endl;
-        } else {
-            m = listed(line);
-            std::cout << "station: listed " << joined(rows(*m)) << std::endl;
-        }
-    }
+    testsupport::RunStation([&](const std::string &line) {
+        if (line == "save") return save(*m);
+        m = listed(line);
+        return "listed " + joined(rows(*m));
+    });
 }
 
 class TwoStationPaymentTest : public TwoStationPaymentFixture, public testing::WithParamInterface<bool> {
@@ -100,38 +94,15 @@ protected:
 
         const QString otherWork = QDir(work_.path()).filePath(QStringLiteral("stotis2"));
         ASSERT_TRUE(QDir().mkpath(otherWork));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(kStation), QStringList{dataFolder(), otherWork, pdbPath()}.join(u'|'));
-        other_.setProcessEnvironment(env);
-        other_.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=PayingStation.*")});
-        ASSERT_TRUE(other_.waitForStarted(5000));
-        ASSERT_EQ(said(), "ready");
+        ASSERT_TRUE(other_.start(kStation, QStringList{dataFolder(), otherWork, pdbPath()}.join(u'|'),
+                                 QStringLiteral("PayingStation.*")))
+            << other_.output().toStdString();
     }
     void TearDown() override {
-        if (other_.state() != QProcess::NotRunning) {
-            other_.write("quit\n");
-            EXPECT_TRUE(other_.waitForFinished(30000));
-            EXPECT_EQ(other_.exitCode(), 0) << other_.readAllStandardOutput().toStdString()
-                                            << other_.readAllStandardError().toStdString();
-        }
+        EXPECT_EQ(other_.quit(), 0) << other_.output().toStdString();
         TwoStationPaymentFixture::TearDown();
     }
-    // The other station's next line of output (the test program's own
-    // lines passed over).
-    std::string said() {
-        const QByteArray mark("station: ");
-        for (;;) {
-            while (!other_.canReadLine())
-                if (!other_.waitForReadyRead(30000)) return "silent: " + other_.readAllStandardError().toStdString();
-            const QByteArray line = other_.readLine().trimmed();
-            if (line.startsWith(mark)) return line.mid(mark.size()).toStdString();
-        }
-    }
-    std::string tell(const char *line) {
-        other_.write(line);
-        other_.write("\n");
-        return said();
-    }
+    std::string tell(const char *line) { return other_.tell(line); }
     // Both stations list `kind` at once, then save in turn; the second's
     // outcome.
     std::string race(const char *kind, const QStringList &rows) {
@@ -146,7 +117,7 @@ protected:
         EXPECT_EQ(save(*mine), "saved:");
         return tell("save");
     }
-    QProcess other_;
+    testsupport::StationProcess other_;
 };
 
 TEST_P(TwoStationPaymentTest, AReturnIsSetOffAndAnAdvancePaidOnceWhicheverStationSavesFirst) {

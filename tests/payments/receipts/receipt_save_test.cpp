@@ -125,7 +125,7 @@ TEST_F(ReceiptSaveTest, PayingWhatAnotherStationPaidMeanwhileIsAskedFirst) {
 // Two stations list the buyer's credit 500 (30.00 under a return term) and
 // invoice 501 (100.00) at once and type 20.00: the walk
 // sets the return off whole and puts 50.00 on the invoice. The first save
-// uses the credit up; the second, inside its write, finds it gone and
+// uses the credit up; the second finds it gone before it writes and
 // refuses, nothing stored; the recalculations agree.
 TEST_F(ReceiptSaveTest, AReturnIsSetOffOnceWhateverTwoStationsList) {
     add("Mter.db", {{"Kodas", "GR"}, {"Tipas", "G"}});
@@ -146,9 +146,8 @@ TEST_F(ReceiptSaveTest, AReturnIsSetOffOnceWhateverTwoStationsList) {
     const qint64 receipts = count("ipl1.db");
     script.met.clear();
     EXPECT_FALSE(late->Uzrasyti(script.answering()));
-    // The payment document number the other station took is told first.
-    EXPECT_EQ(script.texts(), (QStringList{QStringLiteral("Toks mokėjimo dokumento Nr. jau yra."),
-                                           QStringLiteral("Dokumentas 500 kitoje darbo vietoje jau įskaitytas: liko "
+    // Refused before the write: no number is taken.
+    EXPECT_EQ(script.texts(), (QStringList{QStringLiteral("Dokumentas 500 kitoje darbo vietoje jau įskaitytas: liko "
                                                           "įskaityti 0.00, įskaitoma 30.00. Išsaugoti negalima: "
                                                           "parinkite dokumentus iš naujo.")}));
     EXPECT_EQ(count("ipl1.db"), receipts);
@@ -424,7 +423,7 @@ TEST_F(ReceiptSaveTest, AWrongCodeOrPaidDocumentLeavesNothingWritten) {
         c.spoil(*m);
         script.met.clear();
         EXPECT_FALSE(m->Uzrasyti(script.answering()));
-        EXPECT_EQ(script.texts(), (QStringList{QStringLiteral("Dokumento nepavyko išsaugoti. Bandykite dar kartą!"), c.message}));
+        EXPECT_EQ(script.texts(), (QStringList{c.message}));
         EXPECT_EQ(count("ipl1.db"), 0);
         EXPECT_EQ(count("ipl2.db"), 0);
         EXPECT_DOUBLE_EQ(amount("pard1.db", {501}, "ASuma"), 0.00);

@@ -132,4 +132,29 @@ TEST_F(SettlementWindows, AdvanceCoveringsAreWrittenWithTheLedgerBoxTicked) {
     EXPECT_DOUBLE_EQ(amount("ipl1.db", {1}, "ASuma"), 100.00);
 }
 
+// Advance 1 of 100.00 proposed for invoices 1 (60.00) and 2 (40.00 of
+// 70.00); another station uses 50.00 of it before "Užrašyti": 60.00 no longer
+// fits and is left out, 40.00 of the 50.00 left is written, and the user is
+// told which proposal was not written.
+TEST_F(SettlementWindows, AProposalAnotherStationChangedIsLeftOutAndSaid) {
+    add("ipl1.db", {{"Mnum", 1}, {"Mbud", paytest::kBank}, {"Mdata", "2025.03.01"}, {"Tpkodas", kClient},
+                    {"Tpoz", "T"}, {"Suma", 100.00}, {"Avans", 1}});
+    salesInvoice(1, 60.00, {{"FaktD", "2025.03.02"}});
+    salesInvoice(2, 70.00, {{"FaktD", "2025.03.03"}});
+    auto *w = open<payments::TfAvansPadeng>(request("TfAvansPadeng", 1));
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(gridRows(w->DBGrid1), (QStringList{"7 1 1 2410 4490 60.00", "7 2 1 2410 4490 40.00"}));
+    ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), QStringLiteral("ipl1.db"), {1}, {{"ASuma", 50.00}}));
+    prompter.asked.clear();
+    QPointer<QWidget> alive(w);
+    QTest::mouseClick(w->UzrasytiBtn, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Kitoje darbo vietoje pakeisti dokumentai neįrašyti: "
+                                                           "faktūra 1 – avansas 1. Parinkite dokumentus iš naujo.")});
+    EXPECT_TRUE(alive.isNull());
+    EXPECT_DOUBLE_EQ(amount("pard1.db", {1}, "ASuma"), 0.00);
+    EXPECT_DOUBLE_EQ(amount("pard1.db", {2}, "ASuma"), 40.00);
+    EXPECT_DOUBLE_EQ(amount("ipl1.db", {1}, "ASuma"), 90.00);
+}
+
 }  // namespace

@@ -202,6 +202,16 @@ TEST_F(SqlKeysTest, PlanCheckTellsAnIndexReadFromAWalk) {
             .arg(s.from(), e.from(), e.where("Dtip", "=", "s.Tipas"), e.where("Dnum", ">=", ":n"));
     EXPECT_THAT(testsupport::planViolations(folder, numberJoin, {"sask"}), testing::IsEmpty());
 
+    // A subquery's result read under its table's own name is no read of the
+    // table (SQLite's index on it is built on the result); the table read
+    // whole inside it still counts.
+    const QString grouped =
+        QStringLiteral("SELECT sum(e.Suma) FROM %1 JOIN (SELECT upper(trim(x.Kodas)) AS Kodas FROM %2 x GROUP BY 1) "
+                       "sask ON sask.Kodas = upper(e.Bsask) WHERE %3")
+            .arg(e.from(), s.sqlName(), e.where("Bsask", "=", ":a"));
+    EXPECT_THAT(testsupport::planViolations(folder, grouped, {"sask"}), testing::IsEmpty());
+    EXPECT_THAT(testsupport::planViolations(folder, grouped), testing::SizeIs(1));  // the chart is walked
+
     // Statements that name the table without an alias (SQLite then names it
     // by its folder's schema) are checked as well.
     const QString table = db::Folder::sqlName(folder, "eil");

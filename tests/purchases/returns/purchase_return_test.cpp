@@ -793,7 +793,10 @@ TEST_F(PurchaseReturnTest, ThePickerListsTheSuppliersConfirmedPurchasesOnly) {
         {43, 100, "T", "", "", "2024.04.01", 1},           // after the return's date
         {44, 101, "T", "", "", "2024.03.01", 1},           // another supplier
         {45, 100, "T", "", "", "2024.03.01", 2},           // another department
+        {46, 100, "T", "", " gr", "2024.03.01", 1},        // the return term as the terms' rule reads it
+        {47, 100, "T", "", "RG", "2024.03.01", 1},         // a return term typed "g"
     };
+    addRow("Mter.db", {{"Kodas", "RG"}, {"Pavad", "Grąžinimas"}, {"Tipas", "g"}});
     for (const Row &r : rows)
         addRow("pirkim1.db", {{"FaktNr", r.number}, {"TpKodas", r.supplier}, {"TPoz", r.confirm}, {"Tipas", r.kind},
                               {"MTerm", r.term}, {"FaktD", r.date}, {"PKodas", r.department}});
@@ -813,7 +816,7 @@ TEST_F(PurchaseReturnTest, ThePickerListsTheSuppliersConfirmedPurchasesOnly) {
                                              QStringLiteral("2024.03.05"));
     };
     EXPECT_TRUE(qualifies(15));
-    for (int n : {40, 41, 42, 43, 44, 99}) EXPECT_FALSE(qualifies(n)) << n;
+    for (int n : {40, 41, 42, 43, 44, 46, 47, 99}) EXPECT_FALSE(qualifies(n)) << n;
 }
 
 }  // namespace

@@ -284,8 +284,7 @@ TEST_F(PurchaseSaveTest, RefusedOrFailedSaveLeavesEveryTableAndTheEdits) {
     m.ClickBookBox(true);
     const QStringList before = savedSnapshot(dataFolder());
     EXPECT_FALSE(save(m));
-    EXPECT_EQ(answers_.texts(), (QStringList{QStringLiteral("Dokumento nepavyko išsaugoti. Bandykite dar kartą!"),
-                                             QStringLiteral("Klaidingas projekto kodas: 77")}));
+    EXPECT_EQ(answers_.texts(), (QStringList{QStringLiteral("Klaidingas projekto kodas: 77")}));
     EXPECT_EQ(savedSnapshot(dataFolder()), before);
     EXPECT_TRUE(m.modified);
     EXPECT_TRUE(m.isNew);

@@ -32,22 +32,32 @@ protected:
     }
 };
 
-TEST(PaymentTermKinds, AnyOtherTypeIsAReturn) {
+// The kind a stored type is read as, and what a save writes for it: the
+// four kinds as the payment terms' rule reads them; a type of no kind (none
+// too) is a normal term to every reader and is kept.
+TEST(PaymentTermKinds, AnyOtherTypeIsANormalTermAndIsKept) {
     struct Case {
         const char *tipas;
         char kind;
         const char *caption;
-    } cases[] = {{"N", 'N', "Normalus"}, {"K", 'K', "Kasa"},       {"L", 'L', "Labdara"},
-                 {"G", 'G', "Grąžinimas"}, {"", 'G', "Grąžinimas"}, {"X", 'G', "Grąžinimas"},
-                 {"n", 'N', "Normalus"}};
+        const char *saved;
+    } cases[] = {{"N", 'N', "Normalus", "N"}, {"K", 'K', "Kasa", "K"},           {"L", 'L', "Labdara", "L"},
+                 {"G", 'G', "Grąžinimas", "G"}, {"", 'N', "Normalus", ""},       {"X", 'N', "Normalus", "X"},
+                 {"n", 'N', "Normalus", "N"}, {" g", 'G', "Grąžinimas", "G"}};
     for (const Case &c : cases) {
         EXPECT_EQ(refdata::paymentTermKind(QString::fromLatin1(c.tipas)), QChar(c.kind)) << c.tipas;
         EXPECT_EQ(refdata::paymentTermKindCaption(QChar(c.kind)), QString::fromUtf8(c.caption)) << c.tipas;
+        EXPECT_EQ(refdata::storedPaymentTermType(QString::fromLatin1(c.tipas)).toString(), QString::fromLatin1(c.saved))
+            << c.tipas;
     }
+    EXPECT_TRUE(refdata::storedPaymentTermType(QVariant()).isNull());
     EXPECT_EQ(refdata::paymentTermCode(QStringLiteral(" ab1 ")), QStringLiteral("AB1"));
 }
 
-TEST_F(PaymentTerms, ANewTermIsStoredInUpperCaseAndATypelessOneAsAReturn) {
+// A new term is stored in upper case with its kind; a term stored without a
+// type keeps none when its name or days are changed (a normal term to every
+// reader), and takes the kind picked.
+TEST_F(PaymentTerms, ANewTermIsStoredInUpperCaseAndATypelessOneKeepsNoType) {
     core::DictionaryCardModel m = card();
     m.startNew();
     EXPECT_EQ(m.text("Tipas"), "N");
@@ -58,6 +68,11 @@ TEST_F(PaymentTerms, ANewTermIsStoredInUpperCaseAndATypelessOneAsAReturn) {
 
     ASSERT_TRUE(m.load("GRZ"));  // stored without a type
     m.setText("Pavad", "Grąžinimas");
+    m.setText("Dienos", "45");
+    ASSERT_EQ(m.save(), Save::Saved);
+    EXPECT_EQ(stored("GRZ", "Tipas"), "");
+    EXPECT_EQ(stored("GRZ", "Dienos"), "45");
+    m.setValue("Tipas", QStringLiteral("G"));
     ASSERT_EQ(m.save(), Save::Saved);
     EXPECT_EQ(stored("GRZ", "Tipas"), "G");
     EXPECT_TRUE(prompter_.texts().isEmpty());

@@ -61,7 +61,7 @@ protected:
         return p;
     }
     trade::AcquiredGoodsResult build(const trade::AcquiredGoodsParams &p, core::WorkProgress *progress = nullptr) {
-        testsupport::QueryPlanCheck plans(dataFolder());
+        testsupport::QueryPlanCheck plans(dataFolder(), {"Mter"});
         trade::AcquiredGoodsResult r = trade::BuildAcquiredGoodsRegister(p, progress);
         EXPECT_TRUE(plans.violations().isEmpty()) << plans.violations().join(u'\n').toStdString();
         return r;

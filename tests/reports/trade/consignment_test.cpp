@@ -67,7 +67,7 @@ protected:
         return p;
     }
     trade::ConsignmentResult build(const trade::ConsignmentParams &p, core::WorkProgress *progress = nullptr) {
-        testsupport::QueryPlanCheck plans(dataFolder());
+        testsupport::QueryPlanCheck plans(dataFolder(), {"Mter"});
         trade::ConsignmentResult r = trade::BuildConsignment(p, progress);
         EXPECT_TRUE(plans.violations().isEmpty()) << plans.violations().join(u'\n').toStdString();
         return r;

@@ -54,7 +54,7 @@ protected:
         line("pard2.db", 4, 1, 41.32, 8.68, 1, {{"Projekt", 1}});
     }
     JournalResult run(const GroupJournalParams &p) {
-        testsupport::QueryPlanCheck plans(dataFolder());
+        testsupport::QueryPlanCheck plans(dataFolder(), {"Mter"});
         JournalResult r = trade::BuildGroupJournal(p);
         EXPECT_TRUE(plans.violations().isEmpty()) << plans.violations().join(u'\n').toStdString();
         EXPECT_GT(plans.statements(), 0);

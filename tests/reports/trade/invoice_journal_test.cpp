@@ -32,7 +32,7 @@ protected:
     }
     // Runs the journal under the plan check; no statement may walk a table.
     JournalResult run(const InvoiceJournalParams &p, const QStringList &readWhole = {}) {
-        testsupport::QueryPlanCheck plans(dataFolder(), readWhole);
+        testsupport::QueryPlanCheck plans(dataFolder(), readWhole + QStringList{"Mter"});
         JournalResult r = trade::BuildJournal(p);
         EXPECT_TRUE(plans.violations().isEmpty()) << plans.violations().join(u'\n').toStdString();
         EXPECT_GT(plans.statements(), 0);
@@ -76,6 +76,22 @@ TEST_F(InvoiceJournal, MarchSalesByStatusAndGrouping) {
     p.form = 0;
     p.numberChoice = false;
     EXPECT_TRUE(QString::fromStdString(rows(run(p))).startsWith("2024.03.05|1|10|Klientas 10|121.00|21.00\n"));
+}
+
+// A return term of type "g" ("GR"), written " gr" on invoice 5 (12.10, VAT
+// 2.10): the journal reads it by the terms' one rule, a return beside SF3 in
+// "returns only" (-24.20 - 12.10 = -36.30, VAT -4.20 - 2.10 = -6.30) and
+// taken off the confirmed ones (157.30 - 12.10 = 145.20).
+TEST_F(InvoiceJournal, AReturnTermIsReadAsTheTermsOneRuleReadsIt) {
+    marchSales();
+    put("Mter.db", {{"Kodas", "GR"}, {"Pavad", "Grąžinimas"}, {"Tipas", "g"}});
+    sale(5, "2024.03.09", 20, 12.10, 2.10, true, " gr");
+    InvoiceJournalParams p = params();
+    p.status = 4;
+    EXPECT_EQ(rows(run(p)), lines(QStringList({"2024.03.07|SF3|20|Klientas 20|-24.20|-4.20",
+                                         "2024.03.09|SF5|20|Klientas 20|-12.10|-2.10", "|||Iš viso:|-36.30|-6.30"})));
+    p.status = 0;
+    EXPECT_DOUBLE_EQ(run(p).totalAmount, 145.20);
 }
 
 TEST_F(InvoiceJournal, GroupingsFormsAndFiltersAsATable) {

@@ -12,6 +12,7 @@
 #include "support/table_rows.h"
 #include "sales/approval/service_approval.h"
 #include "support/query_plan_check.h"
+#include "support/recalc_check.h"
 #include "support/scripted_answers.h"
 
 #include <QRegularExpression>
@@ -140,11 +141,14 @@ TEST_F(ServiceApprovalTest, TermsAndBuyersAsATable) {
         int client;
         const char *term;
         QStringList rows;
+        const char *paid;
     };
+    // The paid amount and mark are the invoice's own part, as its save and
+    // the recalculation give it: a cash sale is paid whole at once.
     const Case cases[] = {
-        {"a return term swaps the sides", 5, "G", {"1 2410 2 242.00", "1 4492 1 42.00", "1 5000 1 200.00"}},
-        {"a cash term debits cash", 5, "K", {"1 2710 1 242.00", "1 4492 2 42.00", "1 5000 2 200.00"}},
-        {"a buyer who pays no VAT", 7, "", {"1 2410 1 221.00", "1 5000 2 221.00"}},
+        {"a return term swaps the sides", 5, "G", {"1 2410 2 242.00", "1 4492 1 42.00", "1 5000 1 200.00"}, "0.00 "},
+        {"a cash term debits cash", 5, "K", {"1 2710 1 242.00", "1 4492 2 42.00", "1 5000 2 200.00"}, "242.00 A"},
+        {"a buyer who pays no VAT", 7, "", {"1 2410 1 221.00", "1 5000 2 221.00"}, "0.00 "},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -158,6 +162,8 @@ TEST_F(ServiceApprovalTest, TermsAndBuyersAsATable) {
         ASSERT_EQ(approve(a).status, ApprovalOutcome::Status::Approved);
         EXPECT_THAT(accountRows(), testing::UnorderedElementsAreArray(c.rows));
         EXPECT_THAT(core::CompareTurnoversWithLines(dataFolder()), IsEmpty());
+        EXPECT_THAT(dump("pard1.db", {"ASuma", "APoz"}), ElementsAre(QString::fromUtf8(c.paid)));
+        testsupport::ExpectRecalculationsChangeNothing(dataFolder(), work_.path());
     }
 }
 

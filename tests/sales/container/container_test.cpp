@@ -299,7 +299,14 @@ TEST_F(InvoiceContainer, TheStoredPaymentTermWritesTheConditions) {
         {"30", 0, "Mokėjimo sąlygos:     Apmokėti iki 2024.03.31", "2024.03.31"},
         {"K", 1, "Apmokėta avansu.", ""},
         {"ZZ", 0, "Mokėjimo sąlygos:     ", ""},
+        // Read as every reader takes the terms: a term of no type is a
+        // normal one (15 days), a code in small letters or a type "k" the same.
+        {"15", 0, "Mokėjimo sąlygos:     Apmokėti iki 2024.03.16", "2024.03.16"},
+        {" k", 0, "Mokėjimo sąlygos:     Apmokėta grynaisiais per kasą.", ""},
+        {"KK", 0, "Mokėjimo sąlygos:     Apmokėta grynaisiais per kasą.", ""},
     };
+    addRow("Mter.db", {{"Kodas", "15"}, {"Dienos", 15}});
+    addRow("Mter.db", {{"Kodas", "KK"}, {"Tipas", "k"}, {"Dienos", 0}});
     int n = 10;
     for (const Case &k : cases) {
         storeInvoice(n, 10, 0, {{"MTerm", k.term}, {"Avans", k.avans}});

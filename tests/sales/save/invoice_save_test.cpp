@@ -361,9 +361,14 @@ TEST_F(InvoiceSaveTest, ShortageKeptByTheUserRollsTheWholeSaveBack) {
     ASSERT_EQ(lines.size(), 1);
     ASSERT_EQ(lines.first().Kiekis, 16);
     answer({core::Answer::Yes, core::Answer::Yes});
+    prompter_.asked.clear();
     EXPECT_FALSE(m.Uzrasyti());
-    EXPECT_TRUE(saidText(QStringLiteral("Dokumento nepavyko išsaugoti")));
-    EXPECT_TRUE(saidText(QStringLiteral("Nėra likučio prekės 10 - Padalinyje 1")));
+    // The reason once, and no "try again": trying again cannot mend it.
+    const QStringList said = prompter_.texts();
+    ASSERT_FALSE(said.isEmpty());
+    EXPECT_EQ(said.filter(QStringLiteral("Nėra likučio")), QStringList{QStringLiteral("Nėra likučio prekės 10 - Padalinyje 1")});
+    EXPECT_EQ(said.last(), QStringLiteral("Nėra likučio prekės 10 - Padalinyje 1"));
+    EXPECT_FALSE(saidText(QStringLiteral("Bandykite dar kartą"))) << said.join('\n').toStdString();
     EXPECT_EQ(snapshot(dataFolder()), before);
     EXPECT_EQ(m.lines().first().Kiekis, 16);
     EXPECT_EQ(m.header.FaktNr, number);
@@ -921,8 +926,8 @@ TEST_F(InvoiceSaveTest, TheIssueAsksAgainThroughTheSaveWhenTheLotsChangedMeanwhi
         const QString question = QStringLiteral("Prekė 10 parduodama žemiau savikainos.");
         if (second == core::Answer::No) {
             EXPECT_FALSE(m.Uzrasyti(answers));
-            const QString failed = QStringLiteral("Dokumento nepavyko išsaugoti. Bandykite dar kartą!");
-            EXPECT_EQ(met, (QList<QString>{question, question, failed, sales::saveInterruptedText()}));
+            // The user's own "Ne" ends it: no "try again".
+            EXPECT_EQ(met, (QList<QString>{question, question, sales::saveInterruptedText()}));
             EXPECT_EQ(lotState(2).issued, 0.0);
             EXPECT_EQ(count("pard1.db"), 0);
             EXPECT_EQ(count("pard4.db"), 0);

@@ -202,8 +202,7 @@ TEST_F(MovementTest, AShortfallInTheSecondLineStoresNothing) {
     }
     m->confirmClicked(true);
     EXPECT_FALSE(m->Uzrasyti());
-    EXPECT_EQ(script_.texts(), (QStringList{"Dokumento nepavyko išsaugoti. Bandykite dar kartą!",
-                                            "Nėra likučio prekės 11"}));
+    EXPECT_EQ(script_.texts(), (QStringList{"Nėra likučio prekės 11"}));
     EXPECT_EQ(count(ddf::Pvid1::table_), 0);
     EXPECT_EQ(count(ddf::pvid2::table_), 0);
     EXPECT_EQ(count(ddf::pvid3::table_), 0);

@@ -436,7 +436,7 @@ TEST_F(BalanceReportTest, EveryStatementReadsThroughAnIndexButTheWholeLineTables
         p.goods = {-1, stock::kLargestInteger, true};
         std::vector<At600Row> ranged;
         {
-            testsupport::QueryPlanCheck plans(dataFolder());
+            testsupport::QueryPlanCheck plans(dataFolder(), {"Mter"});  // the terms read whole
             stock::StockBalanceReport r(p);
             r.CalculateBalances();
             ranged = r.rows();

@@ -42,7 +42,7 @@ protected:
     }
     // Rows as "kind:cell|cell|...".
     QStringList run(const DepartmentReceiptsParams &p) {
-        testsupport::QueryPlanCheck plans(dataFolder(), {"Padal"});
+        testsupport::QueryPlanCheck plans(dataFolder(), {"Padal", "Mter"});
         report_ = std::make_unique<DepartmentReceipts>(p);
         report_->Calculate();
         EXPECT_THAT(plans.violations(), testing::IsEmpty());

@@ -403,7 +403,7 @@ TEST_F(MovementReportTest, ACancelAPeriodThatIsNoDateAndTheStatementsPlans) {
         p.goods = {-1, stock::kLargestInteger, true};
         std::vector<At601Row> ranged;
         {
-            testsupport::QueryPlanCheck plans(dataFolder());
+            testsupport::QueryPlanCheck plans(dataFolder(), {"Mter"});  // the terms read whole
             stock::StockMovementReport r(p);
             r.Calculate();
             ranged = r.rows();

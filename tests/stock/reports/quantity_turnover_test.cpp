@@ -55,7 +55,7 @@ protected:
         testsupport::QueryPlanCheck plans(
             dataFolder(), {QStringLiteral("pirkim1"), QStringLiteral("Pvid1"), QStringLiteral("pard1"),
                            QStringLiteral("Atsnur1"), QStringLiteral("PrekJud"), QStringLiteral("prekes"),
-                           QStringLiteral("Lentyna"), QStringLiteral("Padal")});
+                           QStringLiteral("Lentyna"), QStringLiteral("Padal"), QStringLiteral("Mter")});
         QuantityTurnover r(p);
         r.Calculate();
         EXPECT_THAT(plans.violations(), testing::IsEmpty());

@@ -70,7 +70,8 @@ protected:
             dataFolder(), {QStringLiteral("pirkim1"), QStringLiteral("pirkim2"), QStringLiteral("pirkim3"),
                            QStringLiteral("Pvid1"), QStringLiteral("pvid3"), QStringLiteral("pard1"),
                            QStringLiteral("pard3"), QStringLiteral("pard4"), QStringLiteral("Atsnur1"),
-                           QStringLiteral("buh2"), QStringLiteral("prekes"), QStringLiteral("Padal")});
+                           QStringLiteral("buh2"), QStringLiteral("prekes"), QStringLiteral("Padal"),
+                           QStringLiteral("Mter")});
         ValueTurnover r(p);
         r.Calculate();
         EXPECT_THAT(plans.violations(), testing::IsEmpty());

@@ -180,7 +180,7 @@ TEST_F(WriteOffEdgesTest, TheSavesQuestionsAndRefusals) {
          {}, true, {"Sąskaitos 6000 nėra žodynuose!"}, false, false, false, false},
         {"a project missing: rolled back, the box unticked",
          [] {}, {}, true,
-         {"Dokumento nepavyko išsaugoti. Bandykite dar kartą!", "Klaidingas projekto kodas: 77"}, false, false, false,
+         {"Klaidingas projekto kodas: 77"}, false, false, false,
          false},
     };
     for (const Case &c : cases) {

@@ -121,8 +121,7 @@ TEST_F(WriteOffSaveTest, AShortfallRollsEverythingBackAndKeepsTheEdits) {
         tx.commit();
     }
     EXPECT_FALSE(m->Uzrasyti());
-    EXPECT_EQ(script_.texts(), (QStringList{"Dokumento nepavyko išsaugoti. Bandykite dar kartą!",
-                                            "Nėra likučio prekės 11"}));
+    EXPECT_EQ(script_.texts(), (QStringList{"Nėra likučio prekės 11"}));
     EXPECT_EQ(count(ddf::atsnur2::table_), 0);
     EXPECT_EQ(count(ddf::Atsnur1::table_), 0);
     EXPECT_EQ(lot("B1"), (LotState{0, 0, false}));
@@ -164,7 +163,7 @@ TEST_F(WriteOffSaveTest, AConfirmThatWouldIssueNothingIsRefusedStoresNothingAndK
              m->fifoQuantityChanged(nr, 2);
              return m;
          },
-         {"Dokumento nepavyko išsaugoti. Bandykite dar kartą!", "Nėra likučio prekės 11"}, 0, 1},
+         {"Nėra likučio prekės 11"}, 0, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

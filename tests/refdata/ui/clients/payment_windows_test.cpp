@@ -63,17 +63,20 @@ protected:
     }
 };
 
-// The kind buttons show the stored letter; any other letter is a return and
-// is saved as one.
+// The kind buttons show the kind every reader takes the stored letter as: a
+// letter of no kind (none too) is a normal term and is kept when only the
+// name is changed; a kind picked is saved.
 TEST_F(PaymentWindows, TheKindButtonsFollowTheStoredLetter) {
     struct Case {
         const char *stored;
         const char *shown;
         const char *saved;
-    } cases[] = {{"N", "Normalus", "N"}, {"K", "Kasa", "K"}, {"L", "Labdara", "L"}, {"G", "Grąžinimas", "G"},
-                 {"", "Grąžinimas", "G"}, {"X", "Grąžinimas", "G"}};
+        int picked;  // the kind button clicked; -1 none
+    } cases[] = {{"N", "Normalus", "N", -1}, {"K", "Kasa", "K", -1},         {"L", "Labdara", "L", -1},
+                 {"G", "Grąžinimas", "G", -1}, {"g", "Grąžinimas", "G", -1}, {"", "Normalus", "", -1},
+                 {"X", "Normalus", "X", -1},   {"", "Normalus", "N", 0},     {"X", "Normalus", "G", 2}};
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.stored);
+        SCOPED_TRACE(std::string(c.stored) + " " + std::to_string(c.picked));
         db::Folder::emptyTable(dataFolder(), QStringLiteral("Mter.db"));
         addTerm("T1", c.stored);
         auto w = card("T1");
@@ -82,6 +85,10 @@ TEST_F(PaymentWindows, TheKindButtonsFollowTheStoredLetter) {
         ASSERT_NE(g->checkedButton(), nullptr);
         EXPECT_EQ(g->checkedButton()->text(), QString::fromUtf8(c.shown));
         QTest::keyClicks(w->edit("Pavad"), "x");
+        if (c.picked >= 0) {
+            QAbstractButton *b = g->button(c.picked);  // clicked on its mark
+            QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
+        }
         EXPECT_TRUE(w->saveCard());
         EXPECT_EQ(storedKind("T1"), QString::fromLatin1(c.saved));
     }
