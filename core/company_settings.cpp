@@ -1,6 +1,10 @@
 #include "core/company_settings.h"
 
+#include "core/app_paths.h"
+#include "core/session_state.h"
 #include "platform/ini/ini_file.h"
+
+#include <QDir>
 
 namespace core {
 namespace {
@@ -164,6 +168,16 @@ void readPdbSettings(const ini::IniFile &f, CompanySettings &s) {
             f.readString(QStringLiteral("VATASKAITA"), QStringLiteral("SASKAITA%1").arg(i + 1),
                          QStringLiteral("Sąskaita%1").arg(i + 1));
     }
+}
+
+QString registerFolder(const ini::IniFile &pdb) {
+    const QString set = pdb.readString(QStringLiteral("FAKTURA"), QStringLiteral("DATECS_CEKIAI_DIR")).trimmed();
+    return set.isEmpty() ? defaultRegisterFolder() : set;
+}
+
+QString defaultRegisterFolder() {
+    const QString work = session().workFolder.trimmed();
+    return QDir(work.isEmpty() ? defaultWorkFolder() : work).filePath(QStringLiteral("CASYST"));
 }
 
 }  // namespace core

@@ -164,6 +164,12 @@ void resetCompanySettings();  // tests
 // Reads every option of the .pdb file into s; a missing key gives its default.
 void readPdbSettings(const ini::IniFile &f, CompanySettings &s);
 
+// The folder where the program and the register programs exchange their
+// files (.pdb FAKTURA DATECS_CEKIAI_DIR): as set, else defaultRegisterFolder().
+QString registerFolder(const ini::IniFile &pdb);
+// "CASYST" in the workstation's work folder.
+QString defaultRegisterFolder();
+
 // A display mask: "0" for no decimals, else "0." and as many "0".
 QString decimalsMask(int decimals);
 

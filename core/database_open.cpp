@@ -267,7 +267,8 @@ void loadCompanyData() {
         c.budgetInstitution = itipas == QLatin1String("4") || itipas == QLatin1String("5");
         if (wasOne) c.companyType = 1;
     }
-    c.companyTitle = r.IMPAV + QStringLiteral(" - ") + r.Imkod;
+    // A company without a code is named by its name alone, not with a lone dash.
+    c.companyTitle = r.Imkod.trimmed().isEmpty() ? r.IMPAV.trimmed() : r.IMPAV + QStringLiteral(" - ") + r.Imkod;
 }
 
 void openDatabase() {

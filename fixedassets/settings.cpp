@@ -1,5 +1,6 @@
 #include "fixedassets/settings.h"
 
+#include "core/company_settings.h"
 #include "core/session_state.h"
 #include "platform/db/db_types.h"
 #include "platform/ini/ini_file.h"
@@ -18,6 +19,11 @@ bool parseMileageCoefficient(const QString &text, double *value) {
     return ok;
 }
 
+QString defaultLiquidationSetting() {
+    const QString sign = core::companySettings().currencySign.trimmed();
+    return QStringLiteral("1.0") + (sign.isEmpty() ? QStringLiteral("EUR") : sign);
+}
+
 void readFixedAssetSettings(const ini::IniFile &f, FixedAssetSettings &s) {
     const QString it = QStringLiteral("ITURTAS");
     const auto text = [&](const char *key, const QString &def) { return f.readString(it, QLatin1String(key), def); };
@@ -27,8 +33,8 @@ void readFixedAssetSettings(const ini::IniFile &f, FixedAssetSettings &s) {
     s.LPP = f.readInteger(it, QStringLiteral("LPP"), 50);
     s.REPORTFONT = text("REPORTFONT", QStringLiteral("Times New Roman"));
     s.NPS = text("NPS", QStringLiteral("640"));
-    s.DEFAULT_LV = text("DEFAULT_LV", QStringLiteral("1.0Lt"));
-    if (s.DEFAULT_LV.isEmpty()) s.DEFAULT_LV = QStringLiteral("1.0Lt");
+    s.DEFAULT_LV = text("DEFAULT_LV", defaultLiquidationSetting());
+    if (s.DEFAULT_LV.isEmpty()) s.DEFAULT_LV = defaultLiquidationSetting();
     s.AS_CNT = f.readInteger(it, QStringLiteral("AS_CNT"), 0);
     s.BYLIST = f.readBool(it, QStringLiteral("BYLIST"), true);
     const QString coefficient = text("RIDAKOEF", QStringLiteral("0.3"));

@@ -11,13 +11,17 @@
 
 namespace fixedassets {
 
+// DEFAULT_LV when none is set: a fixed amount of one unit of the base
+// currency, "1.0EUR" (a setting written with "Lt" keeps its meaning).
+QString defaultLiquidationSetting();
+
 struct FixedAssetSettings {
     bool BUDGET = false;       // depreciation once a year (yearly mode)
     bool APVALINIMAS = false;  // depreciation amounts rounded to whole units
     int LPP = 50;
     QString REPORTFONT = QStringLiteral("Times New Roman");
     QString NPS = QStringLiteral("640");
-    QString DEFAULT_LV = QStringLiteral("1.0Lt");
+    QString DEFAULT_LV = defaultLiquidationSetting();
     int AS_CNT = 0;
     bool BYLIST = true;
     double RIDAKOEF = 0.3;  // percent per 1,000 km

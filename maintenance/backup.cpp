@@ -519,15 +519,31 @@ static QString archiveCompany(const QString &archivePath) {
     return lines.at(2).trimmed();
 }
 
+// A company as the archive titles name it: an archive of a company without a
+// code written before such a company lost its lone dash still names it.
+static QString archiveCompanyName(const QString &title) {
+    QString name = title.left(40).trimmed();
+    if (name.endsWith(QLatin1String(" -"))) name = name.chopped(2).trimmed();
+    return name;
+}
+
+// A name inside the question's quotes, kept on one line.
+static QString unbroken(const QString &name) {
+    return QString(name).replace(u' ', QChar(0x00A0)).replace(u'-', QChar(0x2011));
+}
+
 bool BackupRestore::RestoreBackup(int row) {
     const ArchiveItem item = items_.value(row);
-    // Another company's archive would replace the open one's data: asked first.
-    const QString theirs = archiveCompany(item.fullPath);
-    const QString ours = setup_.companyTitle.left(40).trimmed();
+    // Another company's archive would replace the open one's data: asked
+    // first, Enter answering "Ne".
+    const QString theirs = archiveCompanyName(archiveCompany(item.fullPath));
+    const QString ours = archiveCompanyName(setup_.companyTitle);
     if (!theirs.isEmpty() && !ours.isEmpty() && theirs != ours &&
-        core::AskByCode(0, QStringLiteral("Archyve yra kitos įmonės duomenys: „%1“.\nAtidaryta įmonė: „%2“.\n"
-                                          "Ar pakeisti atidarytos įmonės duomenis archyvo duomenimis?")
-                               .arg(theirs, ours)) != core::Answer::Yes)
+        core::AskByCode(0,
+                        QStringLiteral("Archyve yra kitos įmonės duomenys: „%1“.\nAtidaryta įmonė: „%2“.\n"
+                                       "Ar pakeisti atidarytos įmonės duomenis archyvo duomenimis?")
+                            .arg(unbroken(theirs), unbroken(ours)),
+                        core::Answer::No) != core::Answer::Yes)
         return false;
     view_->showInfo(false);
     view_->showState(QStringLiteral("Duomenys atkuriami iš kieto disko !"));
@@ -576,8 +592,8 @@ void BackupRestore::FormClose(const AfterRestoreSteps &steps) {
         steps.recalculateLedgerBalances();
     else if (core::commands().has(QStringLiteral("recalculateLedgerBalances")))
         core::commands().run(QStringLiteral("recalculateLedgerBalances"));
-    if (steps.loadCompanyData)
-        steps.loadCompanyData();
+    if (steps.readCompanyAgain)
+        steps.readCompanyAgain();
 }
 
 }  // namespace maintenance

@@ -80,7 +80,10 @@ RestoreOutcome RestoreArchiveIntoDataFolder(const QString &dataFolder, const QSt
 struct AfterRestoreSteps {
     std::function<void(const QString &dataFolder)> rebuildIndexes;  // default RebuildIndexes
     std::function<void()> recalculateLedgerBalances;  // default the command when provided
-    std::function<void()> loadCompanyData;
+    // Everything the open read from the company's tables and settings files
+    // (its record, base currency, account positions, the modules' settings),
+    // read again: the restore replaced them.
+    std::function<void()> readCompanyAgain;
 };
 
 // TArxForm's state and handlers without the window.

@@ -481,6 +481,74 @@ bool controlsTransaction(const QString &sql) {
     return words.contains(sql.left(end), Qt::CaseInsensitive);
 }
 
+// The name of a table after FROM, JOIN, INTO or UPDATE qualified with its
+// folder when the folder holds it: an unqualified name would find the table
+// of another company open at the same time (the one attached first), so a
+// company made through "Apdorojimas" got none of its default records.
+QString qualifiedScript(const QString &sql, const QString &folder) {
+    static const QStringList before{"FROM", "JOIN", "INTO", "UPDATE"};
+    QString out;
+    out.reserve(sql.size() + 32);
+    bool tableNext = false;
+    qsizetype i = 0;
+    while (i < sql.size()) {
+        const QChar c = sql.at(i);
+        if (c == u'\'' || c == u'"' || c == u'[' || c == u'`') {
+            const QChar close = c == u'[' ? QChar(u']') : c;
+            qsizetype end = i + 1;
+            for (; end < sql.size(); ++end) {
+                if (sql.at(end) != close) continue;
+                if (close != u']' && end + 1 < sql.size() && sql.at(end + 1) == close) {
+                    ++end;  // a doubled quote inside
+                    continue;
+                }
+                break;
+            }
+            end = qMin(end + 1, sql.size());
+            const QString token = sql.mid(i, end - i);
+            const bool name = c != u'\'';
+            if (name && tableNext && (end >= sql.size() || sql.at(end) != u'.')) {
+                const QString table = token.mid(1, token.size() - 2).replace(QString(2, close), QString(close));
+                out += db::Folder::tableExists(folder, table) ? db::Folder::sqlName(folder, table) : token;
+            } else {
+                out += token;
+            }
+            tableNext = false;
+            i = end;
+            continue;
+        }
+        if (c.isLetterOrNumber() || c == u'_') {
+            qsizetype end = i;
+            while (end < sql.size() && (sql.at(end).isLetterOrNumber() || sql.at(end) == u'_' || sql.at(end) == u'$'))
+                ++end;
+            const QString word = sql.mid(i, end - i);
+            const bool qualified = (end < sql.size() && sql.at(end) == u'.') || (i > 0 && sql.at(i - 1) == u'.');
+            if (tableNext && !qualified && db::Folder::tableExists(folder, word))
+                out += db::Folder::sqlName(folder, word);
+            else
+                out += word;
+            // UPDATE OR REPLACE t, INSERT OR IGNORE INTO t: the name comes later.
+            const bool orClause = tableNext && word.compare(QLatin1String("OR"), Qt::CaseInsensitive) == 0;
+            tableNext = before.contains(word, Qt::CaseInsensitive) || orClause;
+            if (orClause) {
+                // The conflict word after OR is no table.
+                qsizetype at = end;
+                while (at < sql.size() && sql.at(at).isSpace()) out += sql.at(at++);
+                qsizetype stop = at;
+                while (stop < sql.size() && sql.at(stop).isLetter()) ++stop;
+                out += sql.mid(at, stop - at);
+                end = stop;
+            }
+            i = end;
+            continue;
+        }
+        if (!c.isSpace()) tableNext = false;
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
 // Runs one statement of a script section; inside a transaction in a
 // savepoint of its own, so a failing statement leaves nothing behind and the
 // others go on. A refused statement is added to failures.
@@ -492,7 +560,7 @@ void runScriptLine(const QString &section, int number, const QString &line, bool
         std::optional<db::Transaction> savepoint;
         if (inTransaction) savepoint.emplace();
         db::Query q(dataFolder);
-        q.exec(sql);
+        q.exec(qualifiedScript(sql, dataFolder));
         if (savepoint) savepoint->commit();
     } catch (const db::DbError &e) {
         failures.append(ScriptFailure{section, "LINE" + TwoDigitNumber(number), sql, e.message()});

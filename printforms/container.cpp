@@ -1,5 +1,6 @@
 #include "printforms/container.h"
 
+#include "core/clock.h"
 #include "printforms/canvas.h"
 #include "printforms/form_storage.h"
 #include "printforms/layout_math.h"
@@ -82,7 +83,7 @@ bool Container::Create(const QString &dataFolder, int type, int formNo, int coun
 
 void Container::prepare(int count, const PrintSource *source) {
     form_->count = qMax(1, count);
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = core::now();
     slots_[kPrintDateSlot] = now.date().toString(QStringLiteral("yyyy.MM.dd"));
     slots_[kPrintTimeSlot] = now.time().toString(QStringLiteral("hh:mm"));
     Kopijuoti(source);

@@ -1,5 +1,6 @@
 #include "refdata/goods_card.h"
 
+#include "core/clock.h"
 #include "core/error_messages.h"
 #include "core/messages.h"
 #include "core/prompter.h"
@@ -137,7 +138,7 @@ GoodsCardModel::SaveResult GoodsCardModel::save() {
     core::RowValues row;
     for (const QString &f : editedFields()) row[f] = values_.value(f);
     row[gc(prekes::PrKodas)] = code;
-    row[gc(prekes::Kdata)] = QDate::currentDate();
+    row[gc(prekes::Kdata)] = core::today();
     row[gc(prekes::Rezerv)] = QVariant();
 
     // A new row without its own key field is an unfinished line: dropped.

@@ -83,7 +83,8 @@ std::function<void()> &productionHook() {
 
 const std::vector<ParamKey> &invoiceParamKeys() {
     static const std::vector<ParamKey> keys = {
-        {"FAKTURA", "DATECS_CEKIAI_DIR", K::Text, "C:\\CASYST"},
+        // Empty: "CASYST" in the work folder (core::registerFolder).
+        {"FAKTURA", "DATECS_CEKIAI_DIR", K::Text, ""},
         {"FAKTURA", "RKeeper_Adresas", K::Text, ""},
         {"FAKTURA", "GrupiuSuma", K::Bool, "0"},
         {"FAKTURA", "DATECS_Grynais", K::Text, ""},

@@ -160,13 +160,7 @@ ContractEditorWindow::ContractEditorWindow(const core::OpenRequest &request, QWi
         if (contract_) contract_->NaujaSutartis();
         else order_->NaujasUzsakymas();
     } else if (r.hasRecord) {
-        doc_->open(r.Numeris, r.Pakeitimas);
-        // Contracts may open protected against chance edits.
-        if (contract_ && ContractSettings().readOnly) {
-            viewOnly_->setVisible(true);
-            viewOnly_->setChecked(true);
-            setReadOnlyMode(true);
-        }
+        openStored(r.Numeris, r.Pakeitimas);
     } else {
         doc_->openFirst();
     }
@@ -901,9 +895,26 @@ core::ToolbarState ContractEditorWindow::toolbarState() const {
     return s;
 }
 
+void ContractEditorWindow::openStored(int number, int version) {
+    doc_->open(number, version);
+    // Contracts may open protected against chance edits.
+    if (contract_ && ContractSettings().readOnly) {
+        viewOnly_->setVisible(true);
+        viewOnly_->setChecked(true);
+        setReadOnlyMode(true);
+    }
+}
+
 void ContractEditorWindow::reopen(const core::OpenRequest &request) {
-    if (!request.NewRecordRequested) return;
-    recordNew();
+    if (request.NewRecordRequested) {
+        recordNew();
+        return;
+    }
+    // Another stored contract asked for: the changes of this one asked about first.
+    const ContractRequest *r = request.payloadAs<ContractRequest>();
+    if (!r || !r->hasRecord || !doc_->ArGalimaUzdaryti()) return;
+    openStored(r->Numeris, r->Pakeitimas);
+    showDocument();
 }
 
 void ContractEditorWindow::closeEvent(QCloseEvent *e) {

@@ -50,7 +50,9 @@ public:
     std::array<bool, core::RecordActionCount> offeredActions() const override;
     core::ToolbarState toolbarState() const override;
     QString recordFormName() const override;
-    // ReopenableWindow: a new record asked for again.
+    int kind() const { return kind_; }
+    // ReopenableWindow: a new or a stored contract asked for again (the
+    // changes of the one shown asked about first).
     void reopen(const core::OpenRequest &request) override;
 
 protected:
@@ -65,6 +67,7 @@ private:
     bool applyField(const QString &field, QLineEdit *e);
     bool pickOnKey(const QString &field, QLineEdit *e, QKeyEvent *k);
     void setReadOnlyMode(bool on);
+    void openStored(int number, int version);
     void afterChange();
     void updateToolbar();
     void navigate(int to);

@@ -6,6 +6,7 @@
 #include "contracts/contract_records.h"
 #include "contracts/contract_settings.h"
 #include "contracts/open_requests.h"
+#include "contracts/ui/contract_editor_window.h"
 #include "core/session_state.h"
 #include "core/table_changes.h"
 #include "core/ui/form_registry.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -132,7 +134,20 @@ void TPoFSutartSar::Gerai(bool newRecord) {
         p.Pakeitimas = int(table_->field(sn(H::Pakeitimas)).asInteger());
     }
     r.carry(p);
-    core::FormRegistry::instance().create(r, core::enclosingMdiArea(this));
+    QMdiArea *area = core::enclosingMdiArea(this);
+    // One contract editor a kind: asked again, it comes to the front and
+    // takes the request, asking about its own changes first. Orders open
+    // anew.
+    if (area && !isOrderKind(kind_)) {
+        for (QMdiSubWindow *sub : area->subWindowList()) {
+            auto *editor = qobject_cast<ContractEditorWindow *>(sub->widget());
+            if (!editor || editor->kind() != kind_) continue;
+            core::bringToFront(editor);
+            editor->reopen(r);
+            return;
+        }
+    }
+    core::FormRegistry::instance().create(r, area);
 }
 
 void TPoFSutartSar::recordNew() {

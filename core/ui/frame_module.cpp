@@ -11,6 +11,8 @@
 #include "core/ui/dialogs.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/line_files_window.h"
+#include "core/ui/main_window.h"
+#include "core/ui/printer_setup.h"
 #include "core/ui/progress_window.h"
 #include "core/ui/user_windows.h"
 #include "core/widgets/filter_window.h"
@@ -45,6 +47,7 @@ void FrameModule::registerWindows(FormRegistry &) {
 
 void FrameModule::registerCommands(CommandRegistry &commands) {
     commands.add(QStringLiteral("showUsers"), std::function<void()>(openUsersWindow));
+    commands.add(QStringLiteral("printerSetup"), std::function<void()>([] { ShowPrinterSetup(TPforma::instance()); }));
 }
 
 void FrameModule::moduleSwitched(Module module) { modulePanelAfterSwitch(module); }

@@ -3,12 +3,11 @@
 #include "core/pdf_output.h"
 #include "core/session_state.h"
 #include "core/text_helpers.h"
-#include "core/ui/pdf_target.h"
+#include "core/ui/printer_setup.h"
 
 #include <QDir>
 #include <QPainter>
 #include <QPrinter>
-#include <QPrinterInfo>
 
 namespace core {
 
@@ -28,22 +27,18 @@ PageDescription DrawOwnLayoutOn(QPrinter &printer, const QString &jobTitle, cons
 OwnLayoutPrint PrintOwnLayout(const QString &jobTitle, const OwnLayoutDraw &draw, const QString &pdfPath,
                               const QString &pdfName) {
     OwnLayoutPrint r;
-    QPrinter printer(QPrinter::HighResolution);
-    QString pdf = pdfPath;
-    if (pdf.isEmpty() && QPrinterInfo::defaultPrinter().isNull()) {
-        QString work = session().workFolder;
-        if (work.isEmpty()) work = QDir::tempPath();
-        pdf = pdfName.isEmpty() ? QDir(work).filePath(jobTitle + TimeTag() + QStringLiteral(".pdf"))
-                                : DocumentPdfPath(work, pdfName);
-    }
-    PdfTarget file;
-    if (!pdf.isEmpty() && !file.start(printer, pdf)) return r;
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    r.pages = DrawOwnLayoutOn(printer, jobTitle, draw);
+    PrintJob job(pdfPath, [&](const QString &work) {
+        return pdfName.isEmpty() ? QDir(work).filePath(jobTitle + TimeTag() + QStringLiteral(".pdf"))
+                                 : DocumentPdfPath(work, pdfName);
+    });
+    if (!job.start()) return r;
+    // The layout is an A4 sheet upright, whatever paper the set-up chose.
+    job.printer().setPageSize(QPageSize(QPageSize::A4));
+    job.printer().setPageOrientation(QPageLayout::Portrait);
+    r.pages = DrawOwnLayoutOn(job.printer(), jobTitle, draw);
     r.drawn = r.pages.pageCount() > 0;
-    if (!pdf.isEmpty() && !file.finish()) r.drawn = false;
-    r.pdfPath = pdf;
-    if (r.drawn && !pdf.isEmpty() && pdfPath.isEmpty()) AnnounceWrittenPdf(pdf);
+    if (!job.finish(r.drawn)) r.drawn = false;
+    r.pdfPath = job.pdf();
     return r;
 }
 

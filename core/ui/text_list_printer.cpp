@@ -5,13 +5,12 @@
 #include "core/session_state.h"
 #include "core/text_helpers.h"
 #include "core/ui/grid_print_helpers.h"
-#include "core/ui/pdf_target.h"
+#include "core/ui/printer_setup.h"
 
 #include <QDir>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPrinter>
-#include <QPrinterInfo>
 
 namespace core {
 
@@ -174,26 +173,19 @@ int printTextList(TextListPrinter &printer, const TextListLayout &layout, const 
 
 PageDescription PrintTextOutput(const QString &pdfStem, const QString &pdfPath,
                                 const std::function<void(TextListPrinter &)> &draw) {
-    QPrinter printer(QPrinter::HighResolution);
-    QString pdf = pdfPath;
-    if (pdf.isEmpty() && QPrinterInfo::defaultPrinter().isNull()) {
-        QString folder = session().workFolder;
-        if (folder.isEmpty()) folder = QDir::tempPath();
-        pdf = QDir(folder).filePath(pdfStem + TimeTag() + QStringLiteral(".pdf"));
-    }
-    PdfTarget file;
-    if (!pdf.isEmpty() && !file.start(printer, pdf))
+    PrintJob job(pdfPath, [&](const QString &folder) {
+        return QDir(folder).filePath(pdfStem + TimeTag() + QStringLiteral(".pdf"));
+    });
+    if (!job.start())
         return PageDescription();
     PageDescription description;
     {
         // The file is complete only once the painter is gone.
-        TextListPrinter p(printer);
+        TextListPrinter p(job.printer());
         draw(p);
         description = p.description();
     }
-    if (!pdf.isEmpty() && !file.finish())
-        return description;
-    if (!pdf.isEmpty() && pdfPath.isEmpty()) AnnounceWrittenPdf(pdf);
+    job.finish();
     return description;
 }
 

@@ -549,10 +549,11 @@ void PickClientBankAccount(const QString &clientCode, QWidget *target) {
     openPickWindow(QStringLiteral("TPoFPasBnk"), target, code, mdiArea());
 }
 
-void PickClientDepartment(const QString &clientCode, QWidget *target) {
+void PickClientDepartment(const QString &clientCode, QWidget *target, bool anyClient) {
+    specialPickState().AnyClientDepartmentMode = anyClient;
     emptyTargetText(target);
-    const QString code = clientCode.trimmed();
-    if (code.isEmpty() && !specialPickState().AnyClientDepartmentMode) {
+    const QString code = anyClient ? QString() : clientCode.trimmed();
+    if (code.isEmpty() && !anyClient) {
         ShowErrorByCode(0, QStringLiteral("Nepasirinkote kliento."));
         return;
     }

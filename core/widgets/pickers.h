@@ -25,7 +25,10 @@ class TDBSortGrid;
 
 // Values a choice leaves for the caller.
 struct SpecialPickState {
-    bool AnyClientDepartmentMode = false;  // set by the sales invoice; never cleared
+    // Set by the opening of the client-department picker: on when the sales
+    // invoice's buyer asked for every client's departments, off for any
+    // other opening (whose choice goes into its own target).
+    bool AnyClientDepartmentMode = false;
     // The sales invoice takes a department and its client in
     // AnyClientDepartmentMode (department code, client code).
     std::function<void(const QString &, const QString &)> salesInvoiceClientDepartment;
@@ -165,6 +168,9 @@ bool PickDepartmentObjectOnKey(QWidget *target, int departmentCode, QChar &key);
 bool PickLowValueAssetOnKey(QWidget *target, const QString &department, const QString &person,
                             const QString &date, const QString &validUntil, QChar &key);
 void PickClientBankAccount(const QString &clientCode, QWidget *target);
-void PickClientDepartment(const QString &clientCode, QWidget *target);
+// The client's departments for the target ("Nepasirinkote kliento." without a
+// client); anyClient: every client's, the choice handed to the sales invoice
+// (salesInvoiceClientDepartment).
+void PickClientDepartment(const QString &clientCode, QWidget *target, bool anyClient = false);
 
 }  // namespace core

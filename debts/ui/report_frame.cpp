@@ -9,7 +9,7 @@
 #include "core/session_state.h"
 #include "core/text_helpers.h"
 #include "core/ui/form_registry.h"
-#include "core/ui/pdf_target.h"
+#include "core/ui/printer_setup.h"
 #include "core/ui/text_list_printer.h"
 #include "core/ui/wait_cursor.h"
 #include "core/work_progress.h"
@@ -18,7 +18,6 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -79,24 +78,19 @@ void DebtReportWindow::finishGrid(QVBoxLayout *layout, std::initializer_list<int
 core::PageDescription DebtReportWindow::printText(const QString &pdfPath, const QString &fileStem,
                                                   const std::function<void(core::TextListPrinter &p)> &print,
                                                   bool landscape) {
-    QPrinter printer(QPrinter::HighResolution);
-    if (landscape) printer.setPageOrientation(QPageLayout::Landscape);
-    QString pdf = pdfPath;
-    if (pdf.isEmpty() && QPrinterInfo::defaultPrinter().isNull()) {
-        QString folder = core::session().workFolder;
-        if (folder.isEmpty()) folder = QDir::tempPath();
-        pdf = QDir(folder).filePath(fileStem + core::TimeTag() + QStringLiteral(".pdf"));
-    }
-    core::PdfTarget file;
-    if (!pdf.isEmpty() && !file.start(printer, pdf)) return core::PageDescription();
+    core::PrintJob job(pdfPath, [&](const QString &folder) {
+        return QDir(folder).filePath(fileStem + core::TimeTag() + QStringLiteral(".pdf"));
+    });
+    if (!job.start()) return core::PageDescription();
+    // A report wider than a sheet upright lies across the paper.
+    if (landscape) job.printer().setPageOrientation(QPageLayout::Landscape);
     core::PageDescription description;
     {
-        core::TextListPrinter p(printer);
+        core::TextListPrinter p(job.printer());
         print(p);
         description = p.description();
     }
-    if (!pdf.isEmpty() && !file.finish()) return description;
-    if (!pdf.isEmpty() && pdfPath.isEmpty()) core::AnnounceWrittenPdf(pdf);
+    job.finish();
     return description;
 }
 

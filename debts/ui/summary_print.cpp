@@ -5,13 +5,12 @@
 #include "core/pdf_output.h"
 #include "core/session_state.h"
 #include "core/text_helpers.h"
-#include "core/ui/pdf_target.h"
+#include "core/ui/printer_setup.h"
 #include "core/ui/text_list_printer.h"
 #include "debts/summary/debt_summary.h"
 
 #include <QDir>
 #include <QPrinter>
-#include <QPrinterInfo>
 
 namespace debts {
 
@@ -99,23 +98,17 @@ int printSummary(core::TextListPrinter &p, const DebtSummary &s, int fromRow, co
 }
 
 core::PageDescription PrintSummary(const DebtSummary &s, int fromRow, const QString &caption, const QString &pdfPath) {
-    QPrinter printer(QPrinter::HighResolution);
-    QString pdf = pdfPath;
-    if (pdf.isEmpty() && QPrinterInfo::defaultPrinter().isNull()) {
-        QString folder = core::session().workFolder;
-        if (folder.isEmpty()) folder = QDir::tempPath();
-        pdf = QDir(folder).filePath(QStringLiteral("Rozarera") + core::TimeTag() + QStringLiteral(".pdf"));
-    }
-    core::PdfTarget file;
-    if (!pdf.isEmpty() && !file.start(printer, pdf)) return core::PageDescription();
+    core::PrintJob job(pdfPath, [](const QString &folder) {
+        return QDir(folder).filePath(QStringLiteral("Rozarera") + core::TimeTag() + QStringLiteral(".pdf"));
+    });
+    if (!job.start()) return core::PageDescription();
     core::PageDescription description;
     {
-        core::TextListPrinter p(printer);
+        core::TextListPrinter p(job.printer());
         printSummary(p, s, fromRow, caption);
         description = p.description();
     }
-    if (!pdf.isEmpty() && !file.finish()) return description;
-    if (!pdf.isEmpty() && pdfPath.isEmpty()) core::AnnounceWrittenPdf(pdf);
+    job.finish();
     return description;
 }
 

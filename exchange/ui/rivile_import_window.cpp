@@ -2,6 +2,7 @@
 
 #include "core/widgets/field_captions.h"
 
+#include "core/clock.h"
 #include "core/dictionary/grid_edit_model.h"
 #include "core/messages.h"
 #include "core/prompter.h"
@@ -332,7 +333,7 @@ void TImportIsRiviles1::Button2Click() {
     RivileWriteResult r;
     {
         core::WaitCursor wait;
-        r = WriteRivileDocuments(dataFolder_, workFolder_, staging_->rows(), QDate::currentDate(),
+        r = WriteRivileDocuments(dataFolder_, workFolder_, staging_->rows(), core::today(),
                                  [this](int p) { progresas1->setValue(p); });
     }
     progresas1->setValue(0);

@@ -2,6 +2,7 @@
 
 #include "core/error_messages.h"
 #include "ddf/names.h"
+#include "platform/db/date_text.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
 
@@ -46,6 +47,17 @@ const ListingDialogKind *ListingDialogKindOf(const QString &windowName) {
     for (const ListingDialogKind &k : kinds)
         if (windowName.compare(QLatin1String(k.windowName), Qt::CaseInsensitive) == 0) return &k;
     return nullptr;
+}
+
+bool SplitListingPeriod(const QString &periodText, QString *from, QString *to) {
+    const QString t = periodText.trimmed();
+    *from = t.left(10);
+    *to = t.mid(11, 10);
+    return t.size() == 21 && t.at(10) == u'-' && db::textToDate(*from).isValid() && db::textToDate(*to).isValid();
+}
+
+QString DefaultListingPeriod(const QDate &today) {
+    return db::dateToText(QDate(today.year(), 1, 1)) + u'-' + db::dateToText(today);
 }
 
 bool AcceptListingDialog(const QString &windowName, const QString &periodText, const QString &codeList,

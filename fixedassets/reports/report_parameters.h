@@ -7,6 +7,7 @@
 
 #include "core/text_helpers.h"
 
+#include <QDate>
 #include <QString>
 #include <QVariant>
 
@@ -41,6 +42,12 @@ struct ListingDialogKind {
     bool quoted;
 };
 const ListingDialogKind *ListingDialogKindOf(const QString &windowName);
+
+// The period text of TITDialogas as its two dates; false when it is no "from-to" of dates.
+bool SplitListingPeriod(const QString &periodText, QString *from, QString *to);
+// The period TITDialogas proposes when none is remembered: the year of today
+// from its first day to today ("2026.01.01-2026.01.05").
+QString DefaultListingPeriod(const QDate &today);
 
 // "&Taip" of TITDialogas: the accepted parameters of the period and the
 // typed code list (the balance-account listing tests the asset and the

@@ -213,10 +213,10 @@ void TArxForm::closeEvent(QCloseEvent *event) {
             RebuildIndexes(folder, nullptr, &progress);
         };
     }
-    if (!steps.loadCompanyData) {
-        steps.loadCompanyData = [] {
+    if (!steps.readCompanyAgain) {
+        steps.readCompanyAgain = [] {
             if (core::TPforma *main = core::TPforma::instance())
-                main->LoadCompanyData();
+                main->OpenDatabase();
         };
     }
     model_.FormClose(steps);

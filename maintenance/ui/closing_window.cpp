@@ -1,5 +1,6 @@
 #include "maintenance/ui/closing_window.h"
 
+#include "core/clock.h"
 #include "core/dates.h"
 #include "core/messages.h"
 #include "core/prompts.h"
@@ -86,7 +87,7 @@ TfUzProc::TfUzProc(const QString &pdbPath, QWidget *parent)
     Label2->setObjectName(QStringLiteral("Label2"));
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    const QDate today = QDate::currentDate();
+    const QDate today = core::today();
     Edit1->setText(core::systemDateText(QDate(today.year(), today.month(), 1)));
     date->addWidget(Label2, 0, 0);
     date->addWidget(Edit1, 0, 1);

@@ -3,7 +3,7 @@
 #include "core/session_state.h"
 #include "core/pdf_output.h"
 #include "core/text_helpers.h"
-#include "core/ui/pdf_target.h"
+#include "core/ui/printer_setup.h"
 #include "core/page_description.h"
 #include "printforms/layout_math.h"
 #include "printforms/ui/qt_canvas.h"
@@ -12,7 +12,6 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
-#include <QPrinterInfo>
 
 namespace printforms {
 
@@ -131,19 +130,12 @@ bool PrintOnDefaultPrinter(const std::function<bool(QPrinter &)> &paint) {
         std::unique_ptr<QPrinter> printer = factory()();
         return paint(*printer);
     }
-    QPrinter printer(QPrinter::HighResolution);
-    if (!QPrinterInfo::defaultPrinter().isNull())
-        return paint(printer);
-    QString folder = core::session().workFolder;
-    if (folder.isEmpty()) folder = QDir::tempPath();
-    // Named after the document the job prints, when its caller named it.
-    const QString pdf = core::DocumentPdfPath(folder, PrintJobTitle());
-    core::PdfTarget file;
-    if (!file.start(printer, pdf)) return false;
-    if (!paint(printer)) return false;
-    if (!file.finish()) return false;
-    core::AnnounceWrittenPdf(pdf);
-    return true;
+    // Without a printer named after the document the job prints, when its
+    // caller named it.
+    core::PrintJob job(QString(), [](const QString &folder) { return core::DocumentPdfPath(folder, PrintJobTitle()); });
+    if (!job.start()) return false;
+    if (!paint(job.printer())) return false;
+    return job.finish();
 }
 
 }  // namespace printforms

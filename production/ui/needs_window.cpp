@@ -1,5 +1,6 @@
 #include "production/ui/needs_window.h"
 
+#include "core/clock.h"
 #include "core/dates.h"
 #include "core/session_state.h"
 #include "core/text_helpers.h"
@@ -65,7 +66,7 @@ TGamkalF::TGamkalF(const QString &dataFolder, const QString &workFolder, QWidget
     department_->setObjectName(QStringLiteral("Edit1"));
     departmentName_ = new QLabel(this);
     departmentName_->setObjectName(QStringLiteral("Label5"));
-    date_ = new QLineEdit(QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd")), this);
+    date_ = new QLineEdit(core::today().toString(QStringLiteral("yyyy.MM.dd")), this);
     date_->setObjectName(QStringLiteral("Edit2"));
     model_.setDate(date_->text());
     head->addWidget(new QLabel(QStringLiteral("Padalinys"), this), 0, 0);

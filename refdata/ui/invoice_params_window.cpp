@@ -1,6 +1,7 @@
 #include "refdata/ui/invoice_params_window.h"
 
 #include "refdata/open_requests.h"
+#include "core/company_settings.h"
 #include "core/dictionary/grid_edit_model.h"
 #include "core/open_request.h"
 #include "core/session_state.h"
@@ -14,6 +15,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -479,7 +481,9 @@ QWidget *TPardfPar::cashRegistersPage() {
     auto *g = new QGridLayout;
     int row = 0;
     idEdit(g, row++, "Kasos aparato portas", "FAKTURA_NUO/PossaCom");
-    idEdit(g, row++, "Čekių failo katalogas", "FAKTURA/DATECS_CEKIAI_DIR");
+    // Left empty, the register programs' folder is the one shown greyed.
+    idEdit(g, row++, "Čekių failo katalogas", "FAKTURA/DATECS_CEKIAI_DIR")
+        ->setPlaceholderText(QDir::toNativeSeparators(core::defaultRegisterFolder()));
     lineEdit(g, row++, "PVM kodas (% tame sk.)", QStringLiteral("DATECS_PVM"), &model_.vatCode);
     idEdit(g, row++, "Gryni per kasą", "FAKTURA/DATECS_Grynais", kPaymentMethodPicks);
     idEdit(g, row++, "Pinigai kelyje", "FAKTURA/DATECS_Kortele", kPaymentMethodPicks);

@@ -408,10 +408,6 @@ QString EuroGoodsKey(const RegisterGoods &g, bool byArticle) {
     return key.rightJustified(13, QLatin1Char('0'));
 }
 
-QString RegisterFolder(const QString &pdbPath, const QString &fallback) {
-    return ini::IniFile(pdbPath).readString(QStringLiteral("FAKTURA"), QStringLiteral("DATECS_CEKIAI_DIR"), fallback);
-}
-
 ExportResult ExportToEuro2000t(const QString &dataFolder, const QString &folder, const Euro2000tChoice &choice,
                                int saleDecimals, core::WorkProgress *progress) {
     ExportResult r;

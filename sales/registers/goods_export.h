@@ -114,8 +114,6 @@ struct Euro2000tChoice {
 };
 QString EuroVatDigit(int vatCode);
 QString EuroGoodsKey(const RegisterGoods &g, bool byArticle);
-// The register-file folder of the sales settings (FAKTURA DATECS_CEKIAI_DIR).
-QString RegisterFolder(const QString &pdbPath, const QString &fallback);
 ExportResult ExportToEuro2000t(const QString &dataFolder, const QString &folder, const Euro2000tChoice &choice,
                                int saleDecimals, core::WorkProgress *progress);
 

@@ -12,6 +12,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 #include <cmath>
@@ -118,8 +119,13 @@ int KvitasAcknowledged(const QStringList &answer) {
 }
 
 bool PrintReceiptThroughKvitasFile(const QList<LineRow> &lines, const QString &dataFolder, const KvitasExchange &x) {
+    // Without the register program's folder there is nobody to print the receipt.
+    if (!QFileInfo(x.folder).isDir()) {
+        ShowRegisterError(RegisterFolderMissingText(x.folder));
+        return false;
+    }
     QString reg = QStringLiteral("1");
-    if (!core::prompter().input(QStringLiteral("Nurodykite !"), QStringLiteral("Čekį spausdinsime Kasos aprate Nr."),
+    if (!core::prompter().input(QStringLiteral("Nurodykite !"), QStringLiteral("Čekį spausdinsime Kasos aparate Nr."),
                                 &reg) ||
         reg.trimmed().isEmpty())
         return false;

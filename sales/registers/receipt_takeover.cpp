@@ -116,6 +116,10 @@ struct ExportRow {
 std::optional<QList<ExportRow>> readExport(const QString &folder, int registerNumber, int identity,
                                            const QString &yyyymmdd, int receipt, bool &hasCash, bool &hasCard,
                                            bool &hasCheques) {
+    if (!QFileInfo(folder).isDir()) {
+        ShowRegisterError(RegisterFolderMissingText(folder));
+        return std::nullopt;
+    }
     QString path = dbf::findFileIgnoringCase(folder, QStringLiteral("export.dbf"));
     if (path.isEmpty()) {
         ShowRegisterError(QStringLiteral("Nerandu failo ") + QDir(folder).filePath(QStringLiteral("export.dbf")));
@@ -187,7 +191,7 @@ TakeOverSettings ReadTakeOverSettings(const QString &pdbPath) {
     TakeOverSettings s;
     ini::IniFile f(pdbPath);
     const QString sec = QStringLiteral("FAKTURA");
-    s.folder = f.readString(sec, QStringLiteral("DATECS_CEKIAI_DIR"), QStringLiteral("C:\\CASYST"));
+    s.folder = RegisterFolder(pdbPath);
     if (!s.folder.endsWith(u'/') && !s.folder.endsWith(u'\\')) s.folder += u'/';
     s.vatCode = f.readInteger(sec, QStringLiteral("DATECS_PVM"), 18);
     s.pricesWithVat = f.readBool(sec, QStringLiteral("DATECS_INCLUDEPVM"), false);

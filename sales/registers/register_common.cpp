@@ -1,6 +1,7 @@
 #include "sales/registers/register_common.h"
 
 #include "core/clock.h"
+#include "core/company_settings.h"
 #include "core/messages.h"
 #include "core/prompter.h"
 #include "core/rounding.h"
@@ -8,8 +9,11 @@
 #include "ddf/names.h"
 #include "platform/db/folder.h"
 #include "platform/db/table.h"
+#include "platform/ini/ini_file.h"
 #include "platform/text/delimited.h"
 #include "sales/registers/goods_export.h"
+
+#include <QDir>
 
 #include <algorithm>
 #include <cmath>
@@ -141,6 +145,15 @@ QString SalesRegisterNumberUnsetText() {
                           "„Apdorojimas“ → „Pardavimų faktūrų parametrai“ lape „Kasos aparatai“ įrašykite kasos "
                           "aparatą į lentelę („Kasos Nr.“ ir „Kasos ID“), o lape „Kiti parametrai“ tą numerį "
                           "nurodykite lauke „Pardavimų kasos Nr.“; šiai sąskaitai jį įrašykite lauke „Kasos Nr.“.");
+}
+
+QString RegisterFolder(const QString &pdbPath) { return core::registerFolder(ini::IniFile(pdbPath)); }
+
+QString RegisterFolderMissingText(const QString &folder) {
+    return QStringLiteral("Kasos aparato katalogo „%1“ nėra. Kasos aparatas ir jo katalogas nurodomi meniu "
+                          "„Apdorojimas“ → „Pardavimų faktūrų parametrai“ lape „Kasos aparatai“: kasos aparato "
+                          "tipas ir „Čekių failo katalogas“, kuriame dirba kasos aparato programa.")
+        .arg(QDir::toNativeSeparators(QDir::cleanPath(folder)));
 }
 
 bool WriteRegisterCommandFile(const QString &path, const QStringList &lines, const QString &failureText) {

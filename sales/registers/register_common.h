@@ -125,6 +125,14 @@ QString RegisterNotReachableText(const QString &registerName);
 // and that the register is also a row of the page "Kasos aparatai".
 QString SalesRegisterNumberUnsetText();
 
+// The folder where the program and the register programs of the company
+// exchange their files (.pdb FAKTURA DATECS_CEKIAI_DIR; "CASYST" in the
+// work folder when none is set).
+QString RegisterFolder(const QString &pdbPath);
+// The folder is not there: says so and where the register and its folder
+// are set.
+QString RegisterFolderMissingText(const QString &folder);
+
 // A register's command file written whole (Windows-1257, CR LF); false with
 // a message shown (failureText, else the file's error) when it could not be
 // written.

@@ -121,6 +121,7 @@ public:
     QLabel *AgentasName = nullptr;
     QLineEdit *EditRusisU = nullptr;
     QLineEdit *EditPirkPadal = nullptr;
+    QLabel *PirkPadalName = nullptr;
     QLineEdit *EditAkcizoKodas = nullptr;
     QLabel *AkcizoTarifas = nullptr;
     QLineEdit *VairuotEdit = nullptr;
@@ -160,6 +161,7 @@ public:
     QLineEdit *EditKrovinys1 = nullptr;  // "Žinios apie krovinį :"
     QLineEdit *EditKrovinys2 = nullptr;
     void MatAtsEditExit();
+    void EditPirkPadalExit();
     void SkolPadalEditExit();
     void EmailButtonClick();
 

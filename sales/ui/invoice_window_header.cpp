@@ -15,6 +15,7 @@
 #include "core/ui/form_registry.h"
 #include "core/ui/window_parts.h"
 #include "core/widgets/pick_list.h"
+#include "core/widgets/pickers.h"
 #include "platform/process/url_opener.h"
 #include "refdata/client_rules.h"
 #include "sales/ui/line_grids.h"
@@ -32,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -78,7 +80,11 @@ void TPardavimas::buildHeaderControls(QFormLayout *other, QFormLayout *waybill, 
     agentRow->addWidget(AgentasName, 1);
     other->addRow(QStringLiteral("Agentas"), agentRow);
     EditPirkPadal = makeEdit(other->parentWidget(), "EditPirkPadal", 90);
-    other->addRow(QStringLiteral("Pirkėjo padalinys"), EditPirkPadal);
+    PirkPadalName = makeLabel(other->parentWidget(), "PirkPadalName");
+    auto *buyerDepartmentRow = new QHBoxLayout;
+    buyerDepartmentRow->addWidget(EditPirkPadal);
+    buyerDepartmentRow->addWidget(PirkPadalName, 1);
+    other->addRow(QStringLiteral("Pirkėjo padalinys"), buyerDepartmentRow);
     EditRusisU = makeEdit(other->parentWidget(), "EditRusisU", 60);
     other->addRow(QStringLiteral("Užsakymo rūšis"), EditRusisU);
     EditAkcizoKodas = makeEdit(other->parentWidget(), "EditAkcizoKodas", 90);
@@ -168,6 +174,7 @@ void TPardavimas::connectHeaderControls() {
         {AgentasEdit, &TPardavimas::AgentasEditExit}, {EditRusisU, &TPardavimas::EditRusisUExit},
         {EditAkcizoKodas, &TPardavimas::EditAkcizoKodasExit}, {VairuotEdit, &TPardavimas::VairuotEditExit},
         {EditMatAts, &TPardavimas::MatAtsEditExit},  {EditSkolPadal, &TPardavimas::SkolPadalEditExit},
+        {EditPirkPadal, &TPardavimas::EditPirkPadalExit},
     };
     fields_.budgetInstitution = settings_.budgetInstitution;
     for (const auto &x : exits) {
@@ -320,6 +327,7 @@ void TPardavimas::pushHeader() {
     DepartmentName->setText(f.departmentName);
     PriceListName->setText(f.priceListName);
     AgentasName->setText(f.agentName);
+    PirkPadalName->setText(f.buyerDepartmentName);
     VairuotName->setText(f.driverName);
     AkcizoTarifas->setText(f.exciseRateText);
     AvansasButton->setVisible(f.advanceShown);
@@ -363,7 +371,26 @@ bool TPardavimas::headerKey(QObject *o, QKeyEvent *k) {
                 if (e.kind == HeaderEdit::Currency && EditPirkejas->text().trimmed().isEmpty()) return false;
                 core::ShowPickList(pick.dictionary, edit);
                 break;
-            case HeaderPick::BuyerDepartments: openLater(QStringLiteral("TfTiekPadalPasir")); break;
+            case HeaderPick::BuyerDepartments:
+                if (e.kind == HeaderEdit::BuyerDepartment) {
+                    // The departments of the invoice's buyer.
+                    core::PickClientDepartment(EditPirkejas->text(), EditPirkPadal);
+                } else {
+                    // Every client's departments: the choice gives the buyer too.
+                    core::specialPickState().salesInvoiceClientDepartment =
+                        [w = QPointer<TPardavimas>(this)](const QString &department, const QString &client) {
+                            if (!w) return;
+                            // Both taken as if typed and left.
+                            w->EditPirkejas->setText(client);
+                            emit w->EditPirkejas->textEdited(client);
+                            w->EditPirkPadal->setText(department);
+                            emit w->EditPirkPadal->textEdited(department);
+                            w->Edit3Exit();
+                            w->EditPirkPadalExit();
+                        };
+                    core::PickClientDepartment(QString(), EditPirkejas, true);
+                }
+                break;
             case HeaderPick::ContractPicker: {
                 // The buyer's contracts (orders); the chosen number comes into the edit.
                 if (EditPirkejas->isReadOnly()) break;
@@ -530,6 +557,14 @@ void TPardavimas::Edit26Exit() {
 void TPardavimas::Edit15Exit() {
     pullHeader();
     fields_.Edit15Exit();
+    showModel();
+}
+
+// Leaving the buyer's department: its code taken (also on a posted
+// invoice, whose save then writes it alone) and its name shown.
+void TPardavimas::EditPirkPadalExit() {
+    pullHeader();
+    fields_.buyerDepartmentExit();
     showModel();
 }
 

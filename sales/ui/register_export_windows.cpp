@@ -18,6 +18,7 @@
 #include "platform/ini/ini_file.h"
 #include "platform/output/output_file.h"
 #include "sales/registers/goods_export.h"
+#include "sales/registers/register_common.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -658,7 +659,7 @@ void TfEksportEuro2000T::Perkelti() {
     c.department = EditSkyrius->text();
     c.append = RadioPapildyti->isChecked();
     c.byArticle = RadioArtikulas->isChecked();
-    const QString folder = reg::RegisterFolder(core::session().pdbPath, QStringLiteral("xxxx"));
+    const QString folder = reg::RegisterFolder(core::session().pdbPath);
     core::ProgressWindowProgress progress;
     reg::ExportResult r;
     if (!reGuarded([&] {
@@ -746,7 +747,7 @@ TfrmPrekes2Kasa::TfrmPrekes2Kasa(QWidget *parent) : RegisterExportWindow(parent)
     v->addLayout(tables, 1);
 
     const QString pdb = core::session().pdbPath;
-    folder_ = reg::RegisterFolder(pdb, QStringLiteral("C:\\CASYST"));
+    folder_ = reg::RegisterFolder(pdb);
     CheckTerminalas->setChecked(ini::IniFile(pdb).readBool(QStringLiteral("KasosAp"), QStringLiteral("TerminalServeris"), false));
     LabelKatalogas->setText(QDir::toNativeSeparators(folder_).toUpper());
     Importas->setPath(dbf::findFileIgnoringCase(folder_, QStringLiteral("PLU_imp.dbf")));

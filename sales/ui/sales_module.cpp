@@ -91,9 +91,6 @@ void SalesModule::registerWindows(core::FormRegistry &registry) {
             if (layout) *layout = printDialogModel().ChosenLayoutIndex;
             return own;
         });
-    // Pickers the invoice opens whose windows come with later parts: known
-    // names, so they say "not ready" rather than "unknown".
-    registry.addKnownName(QStringLiteral("TfTiekPadalPasir"));
 }
 
 void SalesModule::registerUndoSteps() {

@@ -11,6 +11,7 @@
 #include "sales/invoice/header_fields.h"
 #include "sales/invoice/invoice_model.h"
 #include "sales/takeover/line_takeover.h"
+#include "sales/registers/register_common.h"
 #include "sales/ui/invoice_window.h"
 
 #include <QDir>
@@ -170,7 +171,7 @@ void TPradInsDlg::runFile(Source source) {
     case Source::Euro2000:
     case Source::Euro2000ByArticle:
         path = takeover::Euro2000File(
-            twReadPdb(QStringLiteral("FAKTURA"), QStringLiteral("DATECS_CEKIAI_DIR"), QStringLiteral("xxxx")));
+            registers::RegisterFolder(twPdb()));
         break;
     case Source::Workbook:
     case Source::Pelmora:

@@ -6,7 +6,7 @@
 #include "core/text_helpers.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/mdi_area.h"
-#include "core/ui/pdf_target.h"
+#include "core/ui/printer_setup.h"
 #include "core/ui/progress_window.h"
 #include "printforms/canvas.h"
 #include "printforms/elements.h"
@@ -20,7 +20,6 @@
 #include <QMdiArea>
 #include <QPainter>
 #include <QPrinter>
-#include <QPrinterInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -64,20 +63,17 @@ core::PageDescription spDraw(QPainter *painter, int width, int height, int dpi, 
 }
 
 core::PageDescription spPrint(const Drawer &draw, const QString &pdfPath) {
-    QPrinter printer(QPrinter::HighResolution);
+    core::PrintJob job(pdfPath, [](const QString &work) {
+        return QDir(work).filePath(QStringLiteral("Rozarera") + core::TimeTag() + QStringLiteral(".pdf"));
+    });
+    QPrinter &printer = job.printer();
     printer.setDocName(QStringLiteral("Rozarera"));
-    QString pdf = pdfPath;
-    if (pdf.isEmpty() && QPrinterInfo::defaultPrinter().isNull()) {
-        QString work = core::session().workFolder;
-        if (work.isEmpty())
-            work = QDir::tempPath();
-        pdf = QDir(work).filePath(QStringLiteral("Rozarera") + core::TimeTag() + QStringLiteral(".pdf"));
-    }
     // A PDF goes through the output helper: it takes its place once painted.
-    core::PdfTarget file;
-    if (!pdf.isEmpty() && !file.start(printer, pdf))
+    if (!job.start())
         return {};
+    // The act and the waybill are A4 sheets upright.
     printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
     core::PageDescription pages;
     {
         QPainter painter;
@@ -94,10 +90,8 @@ core::PageDescription spPrint(const Drawer &draw, const QString &pdfPath) {
         pages = spDraw(&painter, painter.device()->width(), painter.device()->height(), printer.resolution(), draw,
                        [&] { printer.newPage(); });
     }
-    if (!pdf.isEmpty() && !file.finish())
+    if (!job.finish(pages.pageCount() > 0))
         return {};
-    if (pages.pageCount() > 0 && !pdf.isEmpty() && pdfPath.isEmpty())
-        core::AnnounceWrittenPdf(pdf);
     return pages;
 }
 

@@ -409,7 +409,21 @@ TEST_F(DatabaseOpen, EmptyCompanyTableLeavesNothingOfTheDatabaseBefore) {
     EXPECT_EQ(c.quantityFormat, QStringLiteral("0"));
     EXPECT_EQ(c.companyType, 0);
     EXPECT_FALSE(c.budgetInstitution);
-    EXPECT_EQ(c.companyTitle, QStringLiteral(" - "));
+    EXPECT_EQ(c.companyTitle, QString());
+}
+
+// The company heading of a company without a code is its name alone, never
+// the name with a lone dash.
+TEST_F(DatabaseOpen, ACompanyWithoutACodeIsNamedByItsNameAlone) {
+    const struct {
+        const char *code, *title;
+    } cases[] = {{"", "Nauja įmonė"}, {"   ", "Nauja įmonė"}, {"302", "Nauja įmonė - 302"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        setCompanyFields({{"IMPAV", "Nauja įmonė"}, {"IMKOD", c.code}});
+        open();
+        EXPECT_EQ(core::companySettings().companyTitle, QString::fromUtf8(c.title));
+    }
 }
 
 // A database whose case-insensitive indexes were built with the sort order of

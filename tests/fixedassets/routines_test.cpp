@@ -1,5 +1,6 @@
 #include "fa_fixture.h"
 
+#include "core/company_settings.h"
 #include "core/rounding.h"
 #include "fixedassets/routines.h"
 #include "fixedassets/settings.h"
@@ -8,6 +9,8 @@
 #include "platform/ini/ini_file.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 using namespace fixedassets;
 
@@ -138,8 +141,10 @@ class Routines : public fatest::Fixture {};
 
 TEST_F(Routines, SettingsOfTheSectionWithTheirDefaults) {
     ini::IniFile pdb(pdbPath());
+    // One unit of the base currency, as the company's open read it.
+    const QString sign = std::exchange(core::companySettings().currencySign, QStringLiteral("EUR"));
     FixedAssetSettings s = readFixedAssetSettings(pdb);
-    EXPECT_EQ(s.DEFAULT_LV, "1.0Lt");
+    EXPECT_EQ(s.DEFAULT_LV, "1.0EUR");
     EXPECT_EQ(s.CALCMODE, "P");
     EXPECT_DOUBLE_EQ(s.RIDAKOEF, 0.3);
     EXPECT_EQ(s.TXT_Suma[4], "Suma Nr. 5");
@@ -148,12 +153,13 @@ TEST_F(Routines, SettingsOfTheSectionWithTheirDefaults) {
     pdb.writeString("ITURTAS", "CALCMODE", "M");
     pdb.writeString("ITURTAS", "BUDGET", "1");
     s = readFixedAssetSettings(pdb);
-    EXPECT_EQ(s.DEFAULT_LV, "1.0Lt");  // empty reads as the default
+    EXPECT_EQ(s.DEFAULT_LV, "1.0EUR");  // empty reads as the default
     EXPECT_DOUBLE_EQ(s.RIDAKOEF, 0.45);
     EXPECT_TRUE(s.normInYears());
     EXPECT_TRUE(s.BUDGET);
     pdb.writeString("ITURTAS", "RIDAKOEF", "daug");
     EXPECT_THROW(readFixedAssetSettings(pdb), db::DbError);
+    core::companySettings().currencySign = sign;
 }
 
 TEST_F(Routines, NextInventoryNumbers) {

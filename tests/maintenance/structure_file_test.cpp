@@ -422,32 +422,48 @@ TEST(StructureFile, PlainFileNames) {
 }
 
 // Statements run on the folder given, scripts in order; a failing one is
-// passed over. Another attached folder with a table of the same name is not
-// touched.
+// passed over. Another folder in use with a table of the same name is not
+// touched, whether it was attached before the folder given or after it (a
+// company open while another is made), the names after FROM, JOIN, INTO and
+// UPDATE qualified, quoted or not, and an UPDATE OR and a table's own name
+// before its fields kept working.
 TEST(StructureFile, RunStructureScriptsOnTheGivenFolder) {
     TempProgramFolder program;
     program.write("m.ddf_",
-                  "[DEFAULTRECORDS0]\nLINECOUNT=2\nLINE01=INSERT INTO x (A) VALUES (1)\n"
+                  "[DEFAULTRECORDS0]\nLINECOUNT=3\nLINE01=INSERT INTO x (A) VALUES (1)\n"
                   "LINE02=INSERT INTO nosuch (A) VALUES (2)\n"
-                  "[DEFAULTRECORDS1]\nLINECOUNT=1\nLINE01=UPDATE x SET A = A + 10\n"
+                  "LINE03=INSERT INTO \"X\" (A) SELECT 5 WHERE NOT EXISTS (SELECT 1 FROM x WHERE A = 5)\n"
+                  "[DEFAULTRECORDS1]\nLINECOUNT=2\nLINE01=UPDATE x SET A = A + 10 WHERE x.A = 1\n"
+                  "LINE02=UPDATE OR IGNORE x SET A = (SELECT max(y.A) FROM x y JOIN x z ON z.A = y.A) * 2 "
+                  "WHERE A = 5\n"
                   "[UPDATERECORDS1]\nLINECOUNT=1\nLINE01=DELETE FROM x\n"
                   "[SCRIPTCOUNT]\nSCRIPTCOUNT=2\n");
-    QTemporaryDir other;
-    QTemporaryDir target;
-    const db::TableDef def = integerTable();
-    db::Folder::createTable(other.path(), "x.db", def);
-    db::Folder::createTable(target.path(), "x.db", def);
-    {
-        testsupport::HeldTable held(other.path(), "x.db");
-        const ini::IniFile merged(program.file("m.ddf_"));
-        maintenance::RunStructureScripts(merged, "DEFAULTRECORDS", target.path());
-        const QList<testsupport::StoredRow> rows = testsupport::ReadRows(target.path(), "x.db");
-        ASSERT_EQ(rows.size(), 1);
-        EXPECT_EQ(rows[0].cells[0].integer, 11);
-        EXPECT_EQ(testsupport::RowCount(other.path(), "x.db"), 0);
+    for (const bool otherFirst : {true, false}) {
+        SCOPED_TRACE(otherFirst ? "the other folder attached first" : "the other folder attached last");
+        QTemporaryDir other;
+        QTemporaryDir target;
+        const db::TableDef def = integerTable();
+        const QString first = otherFirst ? other.path() : target.path();
+        const QString second = otherFirst ? target.path() : other.path();
+        // A table made lets go of the folders no one holds: the last made is
+        // attached, the other one attaches when held first.
+        db::Folder::createTable(second, "x.db", def);
+        db::Folder::createTable(first, "x.db", def);
+        {
+            testsupport::HeldTable heldFirst(first, "x.db");
+            testsupport::HeldTable heldSecond(second, "x.db");
+            const ini::IniFile merged(program.file("m.ddf_"));
+            maintenance::RunStructureScripts(merged, "DEFAULTRECORDS", target.path());
+            QStringList values;
+            for (const testsupport::StoredRow &r : testsupport::ReadRows(target.path(), "x.db"))
+                values << QString::number(r.cells[0].integer);
+            values.sort();
+            EXPECT_EQ(values, (QStringList{"11", "22"}));
+            EXPECT_EQ(testsupport::RowCount(other.path(), "x.db"), 0);
+        }
+        db::Folder::release(other.path());
+        db::Folder::release(target.path());
     }
-    db::Folder::release(other.path());
-    db::Folder::release(target.path());
 }
 
 // Numbered keys are found by the spelling TwoDigitNumber gives, in number

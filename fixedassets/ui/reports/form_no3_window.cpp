@@ -65,8 +65,7 @@ QString TfrmITVartApyskaita::Calculate() {
         return QString();
     }
     if (result_.incompleteYear) core::ShowMessageBox(0, QStringLiteral("Jūsų duomenys suvesti už nepilnus metus."));
-    const core::CompanyRecord &company = core::companySettings().company;
-    const QString companyLine = company.IMPAV + QStringLiteral(" - ") + company.Imkod;
+    const QString companyLine = core::companySettings().companyTitle;
     if (!CheckBox2->isChecked()) {
         printforms::ShowReportPreview(BuildFormNo3Printout(result_, *year, thousands, companyLine),
                                       windowTitle());

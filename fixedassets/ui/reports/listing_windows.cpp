@@ -51,13 +51,6 @@ const ListingMember *ListingMemberOf(const QString &className) {
     return nullptr;
 }
 
-bool SplitListingPeriod(const QString &periodText, QString *from, QString *to) {
-    const QString t = periodText.trimmed();
-    *from = t.left(10);
-    *to = t.mid(11, 10);
-    return t.size() == 21 && t.at(10) == u'-' && db::textToDate(*from).isValid() && db::textToDate(*to).isValid();
-}
-
 ListingWindow::ListingWindow(const ListingMember &member, const FixedAssetReportParameters &params,
                              const QString &folder, QWidget *parent)
     : QWidget(parent), member_(member), params_(params), folder_(folder), kind_(member.kind) {

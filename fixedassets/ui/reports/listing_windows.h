@@ -76,9 +76,6 @@ struct ListingRequest;
 // (engine errors shown, the grid then empty).
 void FormListingGrid(QTableWidget *grid, const QString &folder, const ListingRequest &request);
 
-// The period text of TITDialogas as its two dates; false when it is no "from-to" of dates.
-bool SplitListingPeriod(const QString &periodText, QString *from, QString *to);
-
 void registerListingWindows(core::FormRegistry &registry);
 
 }  // namespace fixedassets

@@ -148,14 +148,25 @@ void TITDialogas::showEvent(QShowEvent *e) {
     lblParam->setVisible(!noCode);
     cbAteinancio->setVisible(!noCode);
     if (!core::session().pdbPath.isEmpty()) params_->Load(core::session().pdbPath);
+    // Nothing remembered: a period "Taip" takes, the year so far.
+    if (Edit2->text().trimmed().isEmpty()) Edit2->setText(DefaultListingPeriod(core::today()));
     QDialog::showEvent(e);
     Edit2->setFocus();
+    Edit2->selectAll();
 }
 
 void TITDialogas::TaipClick() {
     FixedAssetReportParameters p;
     QString error;
     const bool future = cbAteinancio->isVisible() && cbAteinancio->isChecked();
+    // A period the listing cannot take is refused here, the dialog still
+    // there to mend it, not by the listing once the dialog is gone.
+    QString from, to;
+    if (!SplitListingPeriod(Edit2->text(), &from, &to)) {
+        core::ShowTranslatedException(core::ConvertError(Edit2->text().toStdString()));
+        Edit2->setFocus();
+        return;
+    }
     if (!AcceptListingDialog(windowName(), Edit2->text(), Edit1->text(), future, rbTrumpa->isChecked(), &p, &error)) {
         core::ShowErrorByCode(0, error);
         Edit1->setFocus();

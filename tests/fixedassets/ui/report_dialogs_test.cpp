@@ -1,5 +1,7 @@
 #include "fa_window_fixture.h"
 
+#include "core/clock.h"
+#include "core/dates.h"
 #include "core/session_state.h"
 #include "core/widgets/query_params.h"
 #include "fixedassets/reports/report_parameters.h"
@@ -95,6 +97,27 @@ TEST_F(ReportDialogs, ListingDialogRefusesANonNumberAndStaysOpenUntilNe) {
     EXPECT_EQ(core::session().PeriodDialogConfirmed, 0);
 }
 
+// The proposed period emptied: "Taip" is refused by the dialog, which stays
+// with the focus in the period edit (the listing would refuse it once the
+// dialog is gone); a typed period is made whole on leaving the edit.
+TEST_F(ReportDialogs, ListingDialogRefusesAnEmptyPeriodInPlace) {
+    auto d = show<TITDialogas>("frmITbalSas", 60010);
+    EXPECT_EQ(d->Edit2->text(), DefaultListingPeriod(core::today()));
+    QTest::keyClick(d->Edit2, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(d->Edit2, Qt::Key_Delete);
+    QTest::mouseClick(d->btnTaip, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(prompter_.texts(), QStringList{kConvert});
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), d->Edit2);
+    EXPECT_FALSE(reportParameters().accepted);
+    typeKeys(d->Edit2, "2024.01.01-");
+    QTest::mouseClick(d->btnTaip, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(reportParameters().accepted);
+    EXPECT_EQ(reportParameters().periodText, "2024.01.01-" + core::systemDateText(core::today()));
+}
+
 TEST_F(ReportDialogs, ListingDialogKinds) {
     struct Case {
         const char *caller;
@@ -144,8 +167,9 @@ TEST_F(ReportDialogs, ListingDialogRemembersItsControlsPerHelpContext) {
     EXPECT_EQ(again->Edit2->text(), "2024.04.01-2024.06.30");
     EXPECT_EQ(again->Edit1->text(), "3");
     again->reject();
+    // Nothing remembered for another listing: the year so far proposed.
     auto other = show<TITDialogas>("frmITPadal", 60030);
-    EXPECT_EQ(other->Edit2->text(), "");
+    EXPECT_EQ(other->Edit2->text(), fixedassets::DefaultListingPeriod(core::today()));
     EXPECT_EQ(other->Edit1->text(), "");
 }
 

@@ -198,7 +198,7 @@ TEST_F(BackupTest, BackupOfImone1RestoresEqualRows) {
         ++rebuilt;
     };
     steps.recalculateLedgerBalances = [] {};
-    steps.loadCompanyData = [&] { ++loaded; };
+    steps.readCompanyAgain = [&] { ++loaded; };
     EXPECT_TRUE(restore("TV150615IMONE1", steps));
     EXPECT_EQ(prompts.texts(), QStringList{"Duomenų atstatymas atliktas sėkmingai!"});
     EXPECT_EQ(goods(dataFolder()), (QStringList{"A1", "B2", "C3"}));
@@ -324,16 +324,18 @@ TEST_F(BackupTest, AnotherCompanysArchiveIsRestoredOnlyWhenAsked) {
         ASSERT_TRUE(b.RunBackupOrRestore());
     }
     addGoods(dataFolder(), {"B2"});
-    const QString question = "Archyve yra kitos įmonės duomenys: „UAB Kita - 987654321“.\n"
-                             "Atidaryta įmonė: „UAB Bandymas - 123456789“.\n"
-                             "Ar pakeisti atidarytos įmonės duomenis archyvo duomenimis?";
+    // Each name with no-break spaces and hyphen, kept on one line of the box.
+    const QString question =
+        QStringLiteral("Archyve yra kitos įmonės duomenys: „UAB\u00A0Kita\u00A0\u2011\u00A0987654321“.\n"
+                       "Atidaryta įmonė: „UAB\u00A0Bandymas\u00A0\u2011\u00A0123456789“.\n"
+                       "Ar pakeisti atidarytos įmonės duomenis archyvo duomenimis?");
     prompts.asked.clear();
     prompts.answers = {core::Answer::No};
     int rebuilt = 0;
     maintenance::AfterRestoreSteps steps;
     steps.rebuildIndexes = [&](const QString &) { ++rebuilt; };
     steps.recalculateLedgerBalances = [] {};
-    steps.loadCompanyData = [] {};
+    steps.readCompanyAgain = [] {};
     EXPECT_FALSE(restore("TV150615IMONE1", steps));
     EXPECT_EQ(prompts.texts(), QStringList{question});
     EXPECT_EQ(goods(dataFolder()), (QStringList{"A1", "B2"}));
@@ -364,7 +366,7 @@ TEST_F(BackupTest, ASettingsFileNotPutInPlaceIsNamedAfterTheRestore) {
     maintenance::AfterRestoreSteps steps;
     steps.rebuildIndexes = [&](const QString &) { ++rebuilt; };
     steps.recalculateLedgerBalances = [] {};
-    steps.loadCompanyData = [] {};
+    steps.readCompanyAgain = [] {};
     EXPECT_TRUE(restore("TV150615IMONE1", steps));
     EXPECT_EQ(prompts.texts(), QStringList{"Duomenų atstatymas atliktas sėkmingai!\n"
                                            "Nepavyko atkurti nustatymų failų: nustat.ini"});

@@ -175,7 +175,7 @@ TEST_F(InvoiceParamsTest, MissingOrNonNumericKeysGiveTheDefaults) {
     ASSERT_TRUE(p->save());
 
     refdatatest::ExpectPdbKeys(pdbPath(), {
-        {"FAKTURA", "DATECS_PVM", "10"},           {"FAKTURA", "DATECS_CEKIAI_DIR", "C:\\CASYST"},
+        {"FAKTURA", "DATECS_PVM", "10"},           {"FAKTURA", "DATECS_CEKIAI_DIR", ""},
         {"FAKTURA", "GrazinimeNulinKiekiai", "1"}, {"FAKTURA_NUO", "PossaCom", "COM1"},
         {"FAKTURA_NUO", "AntkainNuolaida", "1"},   {"FAKTURA_NUO", "Mterminas", "<none>"},
         {"FAKTURA_NUO", "BlankP", "<none>"},       {"FAKTURA_NUO", "KasosAparatas", "0"},

@@ -278,7 +278,7 @@ protected:
         c.department = QStringLiteral("05");
         c.append = append;
         c.byArticle = byArticle;
-        return reg::ExportToEuro2000t(dataFolder(), reg::RegisterFolder(pdbPath(), QStringLiteral("xxxx")), c, 2, p);
+        return reg::ExportToEuro2000t(dataFolder(), reg::RegisterFolder(pdbPath()), c, 2, p);
     }
     QStringList rows() { return dbfRows(dbf::findFileIgnoringCase(folder_.path(), QStringLiteral("eura_plu.dbf"))); }
     QTemporaryDir folder_;

@@ -336,12 +336,20 @@ TEST_F(PickersTest, ClientDepartmentsAndAccounts) {
 
     // Any-client mode lists all departments and hands both codes on.
     QString got;
-    specialPickState().AnyClientDepartmentMode = true;
     specialPickState().salesInvoiceClientDepartment = [&](const QString &d, const QString &c) { got = d + "/" + c; };
-    core::PickClientDepartment("", &edit);
+    core::PickClientDepartment("", &edit, true);
     ASSERT_EQ(w.model()->rowCount(), 2);
     chooseRow(w.grid(), 1);
     EXPECT_EQ(got, "72/6");
+    // The next opening for one client's departments writes into its own
+    // target again, not into the sales invoice.
+    got.clear();
+    edit.setText("old");
+    core::PickClientDepartment("5", &edit);
+    ASSERT_EQ(w.model()->rowCount(), 1);
+    chooseRow(w.grid(), 0);
+    EXPECT_EQ(edit.text(), "71");
+    EXPECT_EQ(got, "");
 
     prompter_.asked.clear();
     core::PickClientBankAccount("99' OR 1=1", &edit);

@@ -4,6 +4,8 @@
 #include "core/clock.h"
 #include "core/company_settings.h"
 #include "core/prompter.h"
+#include "core/ui/dialogs.h"
+#include "support/table_rows.h"
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
 #include "support/company_fixture.h"
@@ -18,6 +20,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QApplication>
+#include <QTextLayout>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -93,7 +98,7 @@ TEST_F(BackupWindowTest, BackupThenRestoreThroughTheWindows) {
     int rebuilt = 0;
     restore->afterRestore.rebuildIndexes = [&](const QString &) { ++rebuilt; };
     restore->afterRestore.recalculateLedgerBalances = [] {};
-    restore->afterRestore.loadCompanyData = [] {};
+    restore->afterRestore.readCompanyAgain = [] {};
     restore->recordOk();
     QTest::qWait(0);
     EXPECT_EQ(prompts.texts(), QStringList{"Duomenų atstatymas atliktas sėkmingai!"});
@@ -118,18 +123,20 @@ TEST_F(BackupWindowTest, AnotherCompanysArchiveAsksBeforeReplacing) {
     int rebuilt = 0;
     restore->afterRestore.rebuildIndexes = [&](const QString &) { ++rebuilt; };
     restore->afterRestore.recalculateLedgerBalances = [] {};
-    restore->afterRestore.loadCompanyData = [] {};
+    restore->afterRestore.readCompanyAgain = [] {};
     auto *list = restore->findChild<QListWidget *>("ListBox1");
     ASSERT_EQ(list->count(), 1);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
     ASSERT_EQ(list->currentRow(), 0);
-    const QString question = "Archyve yra kitos įmonės duomenys: „UAB Kita - 987654321“.\n"
-                             "Atidaryta įmonė: „Atkurta - 111111111“.\n"
-                             "Ar pakeisti atidarytos įmonės duomenis archyvo duomenimis?";
+    // The names as the question shows them, each kept on one line.
+    const QString question = QStringLiteral("Archyve yra kitos įmonės duomenys: „UAB\u00A0Kita\u00A0\u2011\u00A0987654321“.\n"
+                                            "Atidaryta įmonė: „Atkurta\u00A0\u2011\u00A0111111111“.\n"
+                                            "Ar pakeisti atidarytos įmonės duomenis archyvo duomenimis?");
     prompts.answers = {core::Answer::No};
     restore->recordOk();
     QTest::qWait(0);
     EXPECT_EQ(prompts.texts(), QStringList{question});
+    EXPECT_TRUE(prompts.asked.back().noByDefault);
     EXPECT_EQ(core::FormRegistry::instance().liveCount("TArxForm"), 1);
     EXPECT_FALSE(restore->findChild<QListWidget *>("lbInfo")->isHidden());
     prompts.asked.clear();
@@ -139,6 +146,98 @@ TEST_F(BackupWindowTest, AnotherCompanysArchiveAsksBeforeReplacing) {
     EXPECT_EQ(prompts.texts(), (QStringList{question, "Duomenų atstatymas atliktas sėkmingai!"}));
     EXPECT_EQ(rebuilt, 1);
     EXPECT_EQ(core::FormRegistry::instance().liveCount("TArxForm"), 0);
+}
+
+// The question over another company's archive as a person meets it: the
+// names in its quotes each on one line of the box, however long, and Enter
+// answering "Ne": the open company's data stay, the window with them. A
+// company without a code is its name alone: its archives, also those whose
+// titles still carry the lone dash, restore without the question.
+TEST_F(BackupWindowTest, EnterOnTheOtherCompanysQuestionKeepsTheData) {
+    QMdiArea area;
+    area.resize(900, 700);
+    core::companySettings().companyTitle = "UAB „Šiaurės ir pietų prekyba“ - 987654321";
+    maintenance::TArxForm *backup = open(area, "DuomKop");
+    ASSERT_NE(backup, nullptr);
+    backup->recordOk();
+    QTest::qWait(0);
+    // The open company's own row, which the archive does not have.
+    testsupport::InsertRow(dataFolder(), "valiuta.db", {{"Kodas", 7}, {"Pavadinimas", "JAV DOLERIAI"}, {"Zenklas", "USD"}});
+    core::companySettings().companyTitle = "Žemės ūkio bendrovė „Ąžuolynės kraštas“ - 111111111";
+    prompts.asked.clear();
+    core::DialogPrompter dialogs;
+    core::ScopedPrompter shown(&dialogs);
+    auto *restore = open(area, "DuomAtst");
+    ASSERT_NE(restore, nullptr);
+    restore->afterRestore.rebuildIndexes = [](const QString &) {};
+    restore->afterRestore.recalculateLedgerBalances = [] {};
+    restore->afterRestore.readCompanyAgain = [] {};
+    auto *list = restore->findChild<QListWidget *>("ListBox1");
+    ASSERT_EQ(list->count(), 1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    QStringList lines;
+    QString defaultButton;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget *box = QApplication::activeModalWidget();
+        if (!box) return;
+        if (box->objectName() != QLatin1String("PranDlg")) {  // a message after it: read and closed
+            QTest::keyClick(box, Qt::Key_Return);
+            return;
+        }
+        auto *text = box->findChild<QLabel *>(QStringLiteral("Tekstas"));
+        // The lines the box breaks its text into at the label's width.
+        QTextLayout layout(text->text(), text->font());
+        QTextOption wrap;
+        wrap.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(wrap);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(text->contentsRect().width());
+            lines << text->text().mid(line.textStart(), line.textLength());
+        }
+        layout.endLayout();
+        for (QPushButton *b : box->findChildren<QPushButton *>())
+            if (b->isDefault()) defaultButton = b->text();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    answer.start(10);
+    restore->recordOk();  // the record toolbar's "Gerai"
+    QTest::qWait(0);
+    answer.stop();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(defaultButton, "&Ne");
+    for (const QString &line : lines)
+        EXPECT_EQ(line.count(u'„'), line.count(u'“')) << "a name broken: " << line.toStdString();
+    EXPECT_EQ(testsupport::FieldTexts(dataFolder(), "valiuta.db", {"Kodas"}), (QStringList{"0", "7"}));
+    EXPECT_EQ(core::FormRegistry::instance().liveCount("TArxForm"), 1);
+    area.closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(core::FormRegistry::instance().liveCount("TArxForm"), 0);
+
+    // A company without a code, its archive of the time it was named with
+    // the lone dash: restored at once.
+    core::ScriptedPrompter none;
+    core::ScopedPrompter quiet(&none);
+    core::companySettings().companyTitle = "Nauja įmonė - ";
+    core::setClock(QDateTime(QDate(2015, 6, 16), QTime(9, 0)));
+    backup = open(area, "DuomKop");
+    ASSERT_NE(backup, nullptr);
+    backup->recordOk();
+    QTest::qWait(0);
+    core::companySettings().companyTitle = "Nauja įmonė";
+    auto *again = open(area, "DuomAtst");
+    ASSERT_NE(again, nullptr);
+    again->afterRestore.rebuildIndexes = [](const QString &) {};
+    again->afterRestore.recalculateLedgerBalances = [] {};
+    again->afterRestore.readCompanyAgain = [] {};
+    auto *archives = again->findChild<QListWidget *>("ListBox1");
+    const QList<QListWidgetItem *> made = archives->findItems("DO150616Imone", Qt::MatchExactly);
+    ASSERT_EQ(made.size(), 1);
+    archives->setCurrentItem(made.first());
+    again->recordOk();
+    QTest::qWait(0);
+    EXPECT_EQ(none.texts(), (QStringList{"Duomenų kopijavimas sėkmingai baigtas !", "Duomenų atstatymas atliktas sėkmingai!"}));
 }
 
 TEST_F(BackupWindowTest, FolderBoxTypedAtIndexTwoListsItsArchives) {

@@ -508,15 +508,6 @@ TEST_F(InvoiceWindow, ModuleRegistersTheWindow) {
     sales::SalesModule module;
     module.registerWindows(core::FormRegistry::instance());
     EXPECT_TRUE(core::FormRegistry::instance().hasFactory("TPardavimas"));
-    // The pickers of later parts are known names: opening one says it is not
-    // ready instead of calling the window type unknown.
-    for (const char *picker : {"TfTiekPadalPasir"}) {
-        SCOPED_TRACE(picker);
-        prompter_.asked.clear();
-        EXPECT_EQ(core::FormRegistry::instance().open(core::OpenRequest(QString::fromLatin1(picker)), nullptr), nullptr);
-        ASSERT_EQ(prompter_.texts().size(), 1);
-        EXPECT_FALSE(prompter_.texts().first().contains("Nežinomas lango tipas"));
-    }
 }
 
 TEST_F(InvoiceWindow, RegisterReceiptModeHidesTheHeaderAndTakesPricesWithVat) {
