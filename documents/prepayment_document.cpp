@@ -531,16 +531,14 @@ bool PrepaymentDocument::Uzrasyti(const core::Answers &by, const std::function<v
     if (cs.dateWindow && (date < cs.TIK_DATA_E1 || date > cs.TIK_DATA_E2) &&
         by.answer(core::Ask::question(1, date)) != core::Answer::Yes)
         return false;
-    {
-        StoredCodes codes;
-        if (client != 0) codes.add(CodeKind::Client, client, {QStringLiteral("TpKodas")});
-        if (department != 0) codes.add(CodeKind::Department, department, {QStringLiteral("PKodas")});
-        const std::optional<UnknownCode> unknown = codes.firstUnknown(dataFolder_);
-        refusedCode = unknown ? unknown->place : CodePlace();
-        if (unknown) {
-            by.show(unknown->message);
-            return false;
-        }
+    // Looked up again inside the write.
+    StoredCodes codes;
+    if (client != 0) codes.add(CodeKind::Client, client, {QStringLiteral("TpKodas")});
+    if (department != 0) codes.add(CodeKind::Department, department, {QStringLiteral("PKodas")});
+    if (const std::optional<UnknownCode> unknown = codes.firstUnknown(dataFolder_)) {
+        refusedCode = unknown->place;
+        by.show(unknown->message);
+        return false;
     }
     {
         // Empty lines go, on either side; a code not in the goods stops.
@@ -576,6 +574,12 @@ bool PrepaymentDocument::Uzrasyti(const core::Answers &by, const std::function<v
             if (core::WaitForTableUnlock(head)) return false;
         }
         DocumentSave save(pdbPath_);
+        if (const std::optional<UnknownCode> gone = codes.firstGoneInWrite(dataFolder_)) {
+            save.rollback();
+            refusedCode = gone->place;
+            by.show(gone->message);
+            return false;
+        }
         if (isNew) {
             const NumberSeries series{dataFolder_, header, QString(), {}, QStringLiteral("Faktnr")};
             if (numberTaken(series, number)) {

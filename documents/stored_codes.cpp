@@ -2,11 +2,13 @@
 
 #include "ddf/names.h"
 #include "platform/db/table.h"
+#include "platform/db/transaction.h"
 
 #include <QHash>
 
 #include <array>
 #include <memory>
+#include <stdexcept>
 
 namespace documents {
 
@@ -22,9 +24,11 @@ std::optional<int> TypedCode(const QString &typed) {
     return ok ? std::optional<int>(code) : std::nullopt;
 }
 
+bool NoCodeTyped(const QString &typed) { return typed.trimmed().isEmpty() || TypedCode(typed) == 0; }
+
 void StoredCodes::addTyped(CodeKind kind, const QString &typed, const CodePlace &place, int mark,
                            const CodeTexts &texts) {
-    codes_.append({kind, TypedCode(typed), typed.trimmed(), place, mark, texts, typed.trimmed().isEmpty()});
+    codes_.append({kind, TypedCode(typed), typed.trimmed(), place, mark, texts, NoCodeTyped(typed)});
 }
 
 void StoredCodes::addAccount(const QString &account, const CodePlace &place, int mark, const CodeTexts &texts) {
@@ -44,11 +48,9 @@ public:
         case CodeKind::Department: return table(kind, ddf::Padal::table_, ddf::Padal::Kodas).findKey({code});
         case CodeKind::Client: return table(kind, ddf::Pirktiek::table_, ddf::Pirktiek::Tpkodas).findKey({code});
         case CodeKind::Employee: return table(kind, ddf::asmenys::table_, ddf::asmenys::Kodas).findKey({code});
-        // A project or an object of 0 is none; their keys are texts.
-        case CodeKind::Project:
-            return code == 0 || table(kind, ddf::projekt::table_, nullptr).findKey({QString::number(code)});
-        case CodeKind::Object:
-            return code == 0 || table(kind, ddf::objekt::table_, nullptr).findKey({QString::number(code)});
+        // The keys of projects and objects are texts.
+        case CodeKind::Project: return table(kind, ddf::projekt::table_, nullptr).findKey({QString::number(code)});
+        case CodeKind::Object: return table(kind, ddf::objekt::table_, nullptr).findKey({QString::number(code)});
         case CodeKind::Account: break;
         }
         return false;
@@ -83,7 +85,12 @@ QList<UnknownCode> StoredCodes::unknown(const QString &dataFolder, bool all) con
     // Found or not, by kind and code: each distinct code is looked up once.
     QHash<QString, bool> seen;
     for (const Code &c : codes_) {
-        if (c.empty && !c.texts.none.isEmpty()) {
+        // Nothing given, or 0: none, which only a code the document must
+        // have refuses. An account is no number: one left empty is looked
+        // up, and no chart holds it.
+        if (c.empty && (c.kind != CodeKind::Account || !c.texts.none.isEmpty())) {
+            if (c.texts.none.isEmpty())
+                continue;
             out << UnknownCode{core::Ask::refusal(0, c.texts.none, c.mark), c.place};
             if (!all)
                 return out;
@@ -121,6 +128,12 @@ std::optional<UnknownCode> StoredCodes::firstUnknown(const QString &dataFolder) 
 }
 
 QList<UnknownCode> StoredCodes::allUnknown(const QString &dataFolder) const { return unknown(dataFolder, true); }
+
+std::optional<UnknownCode> StoredCodes::firstGoneInWrite(const QString &dataFolder) const {
+    if (!db::inTransaction())
+        throw std::logic_error("stored codes looked up again outside the save's write");
+    return firstUnknown(dataFolder);
+}
 
 bool refuseUnknownCode(core::Checks &c, const std::optional<UnknownCode> &unknown, CodePlace *at) {
     if (at)

@@ -34,9 +34,10 @@ struct UnknownCode {
 
 // What a code is refused with where its window says something else than the
 // catalogue's message 7 (8 for an account). `unknown`, when given, is the
-// whole text said of a code its dictionary lacks. `none`, when given, makes
-// the code one the document must have: a field left empty (a code of 0) is
-// refused with it, before any look-up.
+// whole text said of a code its dictionary lacks. A code field left empty
+// or given 0 (00, -0) holds none, and none is looked up nowhere (an account
+// left empty is: no chart holds it): `none`, when given, makes the code one
+// the document must have, such a field refused with it.
 struct CodeTexts {
     QString unknown;
     QString none;
@@ -45,6 +46,9 @@ struct CodeTexts {
 // A code as typed into its field: its number, none for a text that is no
 // whole number (such a code no dictionary holds).
 std::optional<int> TypedCode(const QString &typed);
+// A field's text that names no code: empty or blanks, or 0 (00, -0). Such a
+// field holds none, and a document stores none for it.
+bool NoCodeTyped(const QString &typed);
 
 class StoredCodes {
 public:
@@ -65,6 +69,13 @@ public:
     // Every code its dictionary lacks, in the order added (for a check that
     // names all of them).
     QList<UnknownCode> allUnknown(const QString &dataFolder) const;
+    // Inside the save's write transaction, before it writes: the codes its
+    // checks passed, looked up again. A question may have waited since the
+    // checks while another station deleted one; from here on no station can
+    // until the write ends. The first one gone: the save rolls back and
+    // refuses with it as its checks would have. Outside a write transaction
+    // it throws std::logic_error.
+    std::optional<UnknownCode> firstGoneInWrite(const QString &dataFolder) const;
 
 private:
     struct Code {
@@ -74,7 +85,7 @@ private:
         CodePlace place;
         int mark;
         CodeTexts texts;
-        bool empty;  // nothing given
+        bool empty;  // nothing given, or 0: none
     };
     QList<UnknownCode> unknown(const QString &dataFolder, bool all) const;
     QList<Code> codes_;

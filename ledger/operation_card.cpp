@@ -21,6 +21,7 @@
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
 
+#include <algorithm>
 #include <cmath>
 #include <QHash>
 
@@ -34,6 +35,13 @@ constexpr int kReferenceLength = 15;
 const QString kUnknownAccount = QStringLiteral("Klaida!");
 
 QString todayText() { return db::dateToText(core::today()); }
+
+// A code as the card holds it: none (empty) for 0, as for nothing typed.
+QString codeOrNone(const QString &text) { return documents::NoCodeTyped(text) ? QString() : text.trimmed(); }
+
+// A line with neither an account nor an amount: the save stores nothing of
+// it (the grid adds one as the focus comes in, Enter after a line another).
+bool blankLine(const BufferLine &l) { return l.Bsask.trimmed().isEmpty() && l.Dsuma == 0 && l.Ksuma == 0; }
 
 // Codes typed into a short integer column: digits with an optional sign.
 bool isShortCode(const QString &text) {
@@ -100,7 +108,8 @@ void OperationCardModel::showOperation(int dtip, int dnum) {
     l.setIndexFields(QStringLiteral("Dtip;Dnum"));
     const QVariantList key{dtip, dnum};
     if (l.findKey(key)) {
-        const QString firstDept = l.field(ddf::buh2::Pkodas).asString();
+        // A department of 0, as older saves stored none, is none.
+        const QString firstDept = codeOrNone(l.field(ddf::buh2::Pkodas).asString());
         if (!firstDept.isEmpty()) {
             departmentText = firstDept;
             leaveDepartment();
@@ -111,9 +120,9 @@ void OperationCardModel::showOperation(int dtip, int dnum) {
                                                          : l.field(ddf::buh2::Tekstas).asString();
             BufferLine b;
             b.Bsask = l.field(ddf::buh2::Bsask).asString();
-            b.Pkod = l.field(ddf::buh2::Pkodas).asString();
-            b.Projekt = l.field(ddf::buh2::Projekt).asString();
-            b.Objekt = l.field(ddf::buh2::Objekt).asString();
+            b.Pkod = codeOrNone(l.field(ddf::buh2::Pkodas).asString());
+            b.Projekt = codeOrNone(l.field(ddf::buh2::Projekt).asString());
+            b.Objekt = codeOrNone(l.field(ddf::buh2::Objekt).asString());
             const double suma = l.field(ddf::buh2::Suma).asFloat();
             (l.field(ddf::buh2::Sapoz).asInteger() == 1 ? b.Dsuma : b.Ksuma) = suma;
             if (b.Pkod.isEmpty())
@@ -342,7 +351,9 @@ void OperationCardModel::setDepartmentText(const QString &text) { departmentText
 
 bool OperationCardModel::leaveDepartment() {
     const QString code = departmentText.trimmed();
-    if (code.isEmpty()) {
+    // Nothing or 0: no department, and the edit shows none.
+    if (documents::NoCodeTyped(code)) {
+        departmentText.clear();
         departmentName.clear();
         return true;
     }
@@ -354,7 +365,23 @@ bool OperationCardModel::leaveDepartment() {
         return false;
     }
     departmentName = found->Pava;
+    if (editable)
+        giveDepartmentToLines();
     return true;
+}
+
+void OperationCardModel::giveDepartmentToLines() {
+    const QString code = codeOrNone(departmentText);
+    if (code.isEmpty())
+        return;
+    bool given = false;
+    for (BufferLine &l : lines)
+        if (l.Pkod.isEmpty() && !l.Bsask.trimmed().isEmpty()) {
+            l.Pkod = code;
+            given = true;
+        }
+    if (given)
+        markChanged();
 }
 
 // ---------------------------------------------------------------- lines
@@ -376,9 +403,10 @@ bool OperationCardModel::setLineValue(int row, int column, const QString &typed)
         if (!isShortCode(text))
             return false;
         QString &field = column == ColPkod ? l.Pkod : column == ColProjekt ? l.Projekt : l.Objekt;
-        if (field == text)
+        const QString code = codeOrNone(text);
+        if (field == code)
             return true;
-        field = text;
+        field = code;
         break;
     }
     case ColDsuma:
@@ -478,12 +506,25 @@ bool OperationCardModel::keyReleasedOnLine(int row) {
 }
 
 bool OperationCardModel::fillClosingLines(int accountType) {
-    if (!closingMark || !lines.isEmpty() || !editable)
+    if (!closingMark || !editable)
         return false;
-    const LineBuffer found = closingLines(accountType, core::NormalizeDateText(dateText), departmentText,
-                                          core::companySettings().DKPProjektus, folder_);
-    if (found.isEmpty())
+    // The empty line the grid adds as it takes the focus is no line; a line
+    // typed is kept, and the user is told why nothing was filled.
+    if (!std::all_of(lines.cbegin(), lines.cend(), blankLine)) {
+        core::promptAnswers().show(core::Ask::notice(
+            0, QStringLiteral("Pajamų ir sąnaudų suvestinės eilutės pildomos tik į operaciją be eilučių: "
+                              "pirmiausia pašalinkite įvestas eilutes.")));
         return false;
+    }
+    const QString date = core::NormalizeDateText(dateText);
+    const LineBuffer found =
+        closingLines(accountType, date, departmentText, core::companySettings().DKPProjektus, folder_);
+    if (found.isEmpty()) {
+        core::promptAnswers().show(core::Ask::notice(
+            0, (accountType == IncomeAccounts ? QStringLiteral("Pajamų") : QStringLiteral("Sąnaudų")) +
+                   QStringLiteral(" sąskaitų likučių iki ") + date + QStringLiteral(" nėra: uždaryti nėra ko.")));
+        return false;
+    }
     lines = found;
     markChanged();
     recomputeTotals();
@@ -517,20 +558,17 @@ OperationCardModel::SaveResult OperationCardModel::save() {
         // lines without one: each looked up once, the first unknown refused
         // with its field's message and the focus there.
         documents::StoredCodes codes;
-        if (!departmentText.trimmed().isEmpty())
-            codes.addTyped(documents::CodeKind::Department, departmentText, {QString::fromLatin1(kDepartmentField)});
+        codes.addTyped(documents::CodeKind::Department, departmentText, {QString::fromLatin1(kDepartmentField)});
         for (int row = 0; row < lines.size(); ++row) {
             const BufferLine &l = lines.at(row);
             codes.addAccount(l.Bsask, {QString::fromLatin1(kLineFields[ColBsask]), row});
             const std::pair<LineColumn, const QString *> coded[] = {
                 {ColPkod, &l.Pkod}, {ColProjekt, &l.Projekt}, {ColObjekt, &l.Objekt}};
-            // A department of 0 is none, as a project or an object of 0 is.
             for (const auto &[column, code] : coded)
-                if (!code->isEmpty() && !(column == ColPkod && documents::TypedCode(*code) == 0))
-                    codes.addTyped(column == ColPkod      ? documents::CodeKind::Department
-                                   : column == ColProjekt ? documents::CodeKind::Project
-                                                          : documents::CodeKind::Object,
-                                   *code, {QString::fromLatin1(kLineFields[column]), row});
+                codes.addTyped(column == ColPkod      ? documents::CodeKind::Department
+                               : column == ColProjekt ? documents::CodeKind::Project
+                                                      : documents::CodeKind::Object,
+                               *code, {QString::fromLatin1(kLineFields[column]), row});
         }
         if (const std::optional<documents::UnknownCode> unknown = codes.firstUnknown(folder_)) {
             refusedCode = unknown->place;
@@ -538,6 +576,9 @@ OperationCardModel::SaveResult OperationCardModel::save() {
             recomputeTotals();
             return SaveResult::Refused;
         }
+        // The card's department, typed after the lines, is theirs where they
+        // name none, as it is of the lines typed after it.
+        giveDepartmentToLines();
         QStringList accounts;
         for (const BufferLine &l : lines)
             accounts << l.Bsask;
@@ -547,6 +588,15 @@ OperationCardModel::SaveResult OperationCardModel::save() {
         recomputeTotals();
         if (!totalsBalance(totals)) {
             core::ShowErrorByCode(11);
+            return SaveResult::Refused;
+        }
+        // Lines of no amount are not posted: with none left the operation
+        // would be stored without a line.
+        if (!std::any_of(lines.cbegin(), lines.cend(), [](const BufferLine &l) {
+                return core::RoundToDecimals(2, l.Dsuma + l.Ksuma) != 0;
+            })) {
+            core::promptAnswers().show(core::Ask::refusal(
+                0, QStringLiteral("Operacijoje nėra eilutės su suma: įveskite debeto arba kredito sumą.")));
             return SaveResult::Refused;
         }
 
@@ -572,17 +622,23 @@ OperationCardModel::SaveResult OperationCardModel::save() {
                 continue;
             core::OperationLine o;
             o.Bsask = l.Bsask;
-            o.Pkodas = l.Pkod;
+            o.Pkodas = codeOrNone(l.Pkod);
             o.Sapoz = l.Dsuma != 0 ? 1 : 2;
             o.Suma = amount;
-            o.Projekt = l.Projekt;
-            o.Objekt = l.Objekt;
+            o.Projekt = codeOrNone(l.Projekt);
+            o.Objekt = codeOrNone(l.Objekt);
             posted << o;
         }
 
         int takenNumber = 0;
         try {
             db::Transaction tx;
+            if (const std::optional<documents::UnknownCode> gone = codes.firstGoneInWrite(folder_)) {
+                tx.rollback();
+                refusedCode = gone->place;
+                core::promptAnswers().show(gone->message);
+                return SaveResult::Refused;
+            }
             // Probed inside the transaction: no other station posts the number meanwhile.
             if (isNew && documents::numberTaken(operationNumberSeries(header.Dtip, folder_), header.Dnum)) {
                 takenNumber = header.Dnum;

@@ -109,7 +109,8 @@ public:
     QString setReferenceText(const QString &text);
     void setClosingMark(bool on);
     void setDepartmentText(const QString &text);
-    // Looks the department up; false (focus back) when it is unknown.
+    // Looks the department up; false (focus back) when it is unknown. A
+    // department found is given to the lines with an account and none.
     bool leaveDepartment();
 
     // ---- line edits
@@ -132,7 +133,9 @@ public:
     // A key released in the grid: the "=" mark. True when the line changed.
     bool keyReleasedOnLine(int row);
     // Ctrl+P / Ctrl+S: closing lines of income or expense accounts, only with
-    // the closing mark and an empty buffer. True when lines were added.
+    // the closing mark, in place of lines with neither an account nor an
+    // amount. Lines typed, or no balance to close, are said. True when lines
+    // were added.
     bool fillClosingLines(int accountType);
 
     // ---- save and close
@@ -158,6 +161,8 @@ private:
     void setReadOnly();
     void afterSave();
     void markChanged();
+    // The card's department to the lines with an account and none.
+    void giveDepartmentToLines();
     bool accountKnown(const QString &account, QString *name);
     QString folder_;
     std::unique_ptr<core::ReferenceLookups> lookups_;

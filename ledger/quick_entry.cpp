@@ -53,7 +53,8 @@ bool quickBlank(const QVariant &v) {
     return v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty());
 }
 
-QString quickCodeText(const QVariant &v) { return v.isNull() ? QString() : QString::number(v.toInt()); }
+// A code cell's text: none for an empty cell or 0.
+QString quickCodeText(const QVariant &v) { return v.isNull() || v.toInt() == 0 ? QString() : QString::number(v.toInt()); }
 
 db::TableDef quickWorkTableDef() {
     using db::FieldType;
@@ -151,7 +152,8 @@ bool QuickEntryModel::setText(int row, int column, const QString &text) {
                 core::ShowTranslatedException(core::ConvertError(fieldName(column).toStdString()));
                 return false;
             }
-            v = n;
+            // 0 is no code: the cell holds none.
+            if (n != 0) v = n;
         } else {
             const int limit = column == Dokumentas ? kQuickDocumentLength : kQuickAccountLength;
             QString s = column == Dokumentas ? text : t;
@@ -226,9 +228,7 @@ bool QuickEntryModel::isModified() const {
     return false;
 }
 
-bool QuickEntryModel::codesKnown() {
-    // Each row's accounts, departments, projects and objects by the one
-    // rule, each distinct code looked up once for all rows.
+documents::StoredCodes QuickEntryModel::storedCodes() const {
     documents::StoredCodes codes;
     for (int row = 0; row < int(rows_.size()); ++row) {
         const Values &v = rows_[size_t(row)].values;
@@ -242,7 +242,10 @@ bool QuickEntryModel::codesKnown() {
             codes.add(kind, v[size_t(c)].toInt(), {fieldName(c), row});
         }
     }
-    const QList<documents::UnknownCode> unknown = codes.allUnknown(dataFolder_);
+    return codes;
+}
+
+bool QuickEntryModel::codesKnown(const QList<documents::UnknownCode> &unknown) {
     if (unknown.isEmpty()) return true;
     // The first row with an unknown code: every one of its unknown codes is named.
     const documents::CodePlace &first = unknown.first().place;
@@ -268,12 +271,18 @@ bool QuickEntryModel::post() {
         core::ShowErrorByCode(1, closing);
         return false;
     }
-    if (!codesKnown()) return false;
+    const documents::StoredCodes codes = storedCodes();
+    if (!codesKnown(codes.allUnknown(dataFolder_))) return false;
 
     // Numbers are given to the rows only once the transaction is committed.
     std::vector<std::pair<int, int>> posted;  // row, number
     try {
         db::Transaction tx;
+        if (codes.firstGoneInWrite(dataFolder_)) {
+            tx.rollback();
+            codesKnown(codes.allUnknown(dataFolder_));
+            return false;
+        }
         int next = int(documents::takeNextNumber(operationNumberSeries(1, dataFolder_)));
         for (int i = 0; i < int(rows_.size()); ++i) {
             if (!rowNeedsPosting(i)) continue;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "core/ledger/ledger_posting.h"
+#include "documents/stored_codes.h"
 #include "platform/forward.h"
 
 #include <QAbstractTableModel>
@@ -130,9 +131,12 @@ private:
         QString postedDate, postedComment;
         qint64 stored = 0;  // the row's place in the work table; 0 not stored
     };
-    // Every row's codes in their dictionaries; else the messages of the
-    // first row with an unknown one, failedRow_ and failedColumn_ set.
-    bool codesKnown();
+    // Every row's accounts, departments, projects and objects by the one
+    // rule, each distinct code looked up once for all rows.
+    documents::StoredCodes storedCodes() const;
+    // None unknown; else the messages of the first row with an unknown
+    // one, failedRow_ and failedColumn_ set.
+    bool codesKnown(const QList<documents::UnknownCode> &unknown);
     void storeRow(int row);
     void emptyWorkTable();
 

@@ -331,6 +331,7 @@ void AssetDocument::addCode(documents::StoredCodes &codes, documents::CodeKind k
 }
 
 bool AssetDocument::codesKnown(core::Checks &c, const documents::StoredCodes &codes) {
+    checkedCodes_ = codes;
     const std::optional<documents::UnknownCode> unknown = codes.firstUnknown(dataFolder_);
     if (!unknown) return true;
     focus = SaveFocus{unknown->place.field, std::max(unknown->place.line, 0)};
@@ -619,6 +620,7 @@ bool AssetDocument::save(const std::function<void()> &beforeCommit) {
     if (readOnly()) return true;
     focus = SaveFocus{};
     alignLinesWithHeader();
+    checkedCodes_ = documents::StoredCodes();
     // The checks first: nothing is written when one refuses.
     const std::optional<core::Ask> stop = core::answerChecks([this](core::Checks &c) { checkSave(c); }, answers);
     if (stop) return false;
@@ -626,6 +628,12 @@ bool AssetDocument::save(const std::function<void()> &beforeCommit) {
     int DokNr = number;
     try {
         documents::DocumentSave s(QString{});
+        if (const std::optional<documents::UnknownCode> gone = checkedCodes_.firstGoneInWrite(dataFolder_)) {
+            s.rollback();
+            focus = SaveFocus{gone->place.field, std::max(gone->place.line, 0)};
+            answers.show(gone->message);
+            return false;
+        }
         if (isNew) {
             documents::NumberSeries series;
             series.folder = dataFolder_;

@@ -16,6 +16,7 @@
 #include "lowvalue/posting.h"
 #include "printforms/container.h"
 #include "documents/forward.h"
+#include "documents/stored_codes.h"
 
 #include <QList>
 #include <QString>
@@ -210,6 +211,8 @@ protected:
     double takenValue_ = 0;  // the value taken from the batches by the last save
 
 private:
+    // The codes the last checks passed, looked up again inside the write.
+    documents::StoredCodes checkedCodes_;
     void loadLines(int DokNr);
     void clearAll();
     void updateEnds();

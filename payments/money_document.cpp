@@ -549,7 +549,8 @@ void MoneyDocumentModel::ShowCurrency(bool reload) {
 }
 
 bool MoneyDocumentModel::typedEmployee(const QString &text, std::optional<core::CurrentEmployeeRecord> &found) {
-    employeeText = text.trimmed();
+    // 0 is no person, as nothing typed is.
+    employeeText = documents::NoCodeTyped(text) ? QString() : text.trimmed();
     SetModified();
     employeeName.clear();
     found.reset();

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "core/asks.h"
+#include "documents/stored_codes.h"
 #include "payments/payment_buffers.h"
 #include "platform/forward.h"
 
@@ -94,6 +95,8 @@ public:
     int clientKind = 0;
     QString listOrder = QStringLiteral("Mnum");
     int currentRow = -1;  // the grid's row (index in list order)
+    // Where the code the last save refused stands (empty: none refused).
+    documents::CodePlace refusedCode;
 
     // Asks for a missing rate (the window's rate dialog); none: the rate stays 1.
     std::function<bool(int currency, const QString &date)> askRate;

@@ -36,6 +36,7 @@ MoneyDocumentSave::MoneyDocumentSave(MoneyDocumentModel &m, const core::Answers 
 MoneyDocumentSave::~MoneyDocumentSave() = default;
 
 SaveOutcome MoneyDocumentSave::run(const std::function<void()> &beforeCommit) {
+    m_.refusedCode = documents::CodePlace();
     typedAmount_ = m_.amount;
     m_.BuildAccountLines();
     if (!m_.modified) return SaveOutcome::NothingToSave;
@@ -67,12 +68,12 @@ SaveOutcome MoneyDocumentSave::run(const std::function<void()> &beforeCommit) {
 void MoneyDocumentSave::check(core::Checks &c, MoneyChecked &out) {
     const MoneySide &side = m_.side();
     out = MoneyChecked();
-    documents::StoredCodes codes;
+    documents::StoredCodes &codes = out.codes;
     if (!m_.clientText.trimmed().isEmpty())
         codes.addTyped(documents::CodeKind::Client, m_.clientText, {tableName(ddf::mok1::Tpkodas)});
     if (!m_.employeeText.trimmed().isEmpty())
         codes.addTyped(documents::CodeKind::Employee, m_.employeeText, {tableName(ddf::mok1::MatAts)});
-    if (documents::refuseUnknownCode(c, codes.firstUnknown(folder_), nullptr)) return;
+    if (documents::refuseUnknownCode(c, codes.firstUnknown(folder_), &m_.refusedCode)) return;
     bool confirmed = m_.confirmBox;
     checkPaidHeader(c, {m_.client(), m_.employee(), m_.methodText, m_.paymentDate, m_.operationDate, side.dateMark},
                     confirmed);
@@ -115,6 +116,13 @@ SaveOutcome MoneyDocumentSave::write(const MoneyChecked &ck, documents::Spending
     qint64 number = m_.number;
     try {
         documents::DocumentSave save{QString()};
+        if (const std::optional<documents::UnknownCode> gone = ck.codes.firstGoneInWrite(folder_)) {
+            save.rollback();
+            answers_.show(gone->message);
+            m_.refusedCode = gone->place;
+            checksStopped();
+            return SaveOutcome::Stopped;
+        }
         checkFinancialDepartment(folder_, m_.financialDepartment);
         if (m_.isNew) takeNumbers(number, documentNumber);
         reverseStoredPaid(folder_, side.paid, number);

@@ -30,6 +30,7 @@ struct SpendingLine;
 struct MoneyChecked {
     bool confirmed = false;
     bool posted = false;
+    documents::StoredCodes codes;  // looked up again inside the write
 };
 
 class MoneyDocumentSave {

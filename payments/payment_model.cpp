@@ -274,7 +274,8 @@ QString PaymentModel::filledComment(int clientCode) const {
 }
 
 bool PaymentModel::Edit6Exit(const QString &text) {
-    clientText = text.trimmed();
+    // 0 is no client, as nothing typed is.
+    clientText = documents::NoCodeTyped(text) ? QString() : text.trimmed();
     listed = false;
     SetModified();
     clearClient();

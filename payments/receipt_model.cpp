@@ -220,7 +220,8 @@ void ReceiptModel::methodTyped(const core::CurrentPaymentMethodRecord &m) {
 }
 
 bool ReceiptModel::Edit6Exit(const QString &text) {
-    clientText = text.trimmed();
+    // 0 is no client, as nothing typed is.
+    clientText = documents::NoCodeTyped(text) ? QString() : text.trimmed();
     listed = false;
     SetModified();
     clearClient();

@@ -179,7 +179,7 @@ ProductionDocument::SaveResult ProductionDocument::Save() {
     std::vector<PlanShortage> shortages;
     const auto body = [&] {
         documents::DocumentSave save(pdbPath_);
-        refuseTakenNumber(tiek, number, int(SaveResult::Refused));
+        refuseInWrite(tiek, number, int(SaveResult::Refused));
         stock::keepCounter(folder_, stock::kWriteOffCounter, 0, false);
         db::Table head(folder_, pdT(pirkim1::table_));
         head.open();

@@ -200,7 +200,8 @@ bool ProductionDocumentCore::checkHeader(bool departmentsFirst) {
     order.insert(order.end(), second, second + 2);
     // All four must be given and known, each said as its edit says of it.
     // The place is the field's number.
-    documents::StoredCodes codes;
+    documents::StoredCodes &codes = checkedCodes_;
+    codes = documents::StoredCodes();
     for (const Code &c : order)
         codes.add(c.department ? documents::CodeKind::Department : documents::CodeKind::Employee, c.code,
                   {QString::number(int(c.field))}, QString(), 0,
@@ -246,7 +247,11 @@ bool ProductionDocumentCore::refuseUnless(bool ok, const QString &refusal) const
     return ok;
 }
 
-void ProductionDocumentCore::refuseTakenNumber(int tiek, int number, int refusedResult) {
+void ProductionDocumentCore::refuseInWrite(int tiek, int number, int refusedResult) {
+    if (const std::optional<documents::UnknownCode> gone = checkedCodes_.firstGoneInWrite(folder_)) {
+        failed_ = Field(gone->place.field.toInt());
+        throw SaveStop{gone->message.shownText(), refusedResult};
+    }
     if (!numberTakenByOther(folder_, tiek, number, isNew_ ? 0 : purchaseNumber_, isNew_ ? 0 : storedNumber_,
                             storedDate_))
         return;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/asks.h"
+#include "documents/stored_codes.h"
 #include "platform/forward.h"
 
 #include <QString>
@@ -155,9 +156,11 @@ protected:
         QString text;
         int result;
     };
-    // Inside the save: the number carried by another production receipt
-    // stops it with the side's refusal.
-    void refuseTakenNumber(int tiek, int number, int refusedResult);
+    // Inside the save's write, first: the header's codes looked up again (a
+    // department or person another station deleted since the checks) and
+    // the number carried by another production receipt stop it with the
+    // side's refusal.
+    void refuseInWrite(int tiek, int number, int refusedResult);
     std::optional<int> runSave(const std::function<void()> &body, int failedResult,
                                const std::function<void()> &onStop = {});
     // The state after a save.
@@ -176,6 +179,7 @@ protected:
     double quantityTotal_ = 0;
     double valueTotal_ = 0;
     Field failed_ = NoField;
+    documents::StoredCodes checkedCodes_;  // the header's, as the checks passed them
 };
 
 }  // namespace production

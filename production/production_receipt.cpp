@@ -410,7 +410,7 @@ ProductionReceipt::SaveResult ProductionReceipt::Save() {
     valueTotal = RoundToFormat(valueTotal, productionSettings().sumFormat);
     const auto body = [&] {
         documents::DocumentSave save(pdbPath_);
-        refuseTakenNumber(tiek, number, int(SaveResult::Refused));
+        refuseInWrite(tiek, number, int(SaveResult::Refused));
         db::Table head(folder_, rcT(P1::table_));
         head.open();
         if (isNew_) {

@@ -804,7 +804,8 @@ bool MovementModel::reasonExit() {
 
 void MovementModel::clientExit() {
     clientName.clear();
-    if (clientText.trimmed().isEmpty())
+    // 0 is no client, as nothing typed is.
+    if (documents::NoCodeTyped(clientText))
         return;
     const std::optional<int> code = documents::TypedCode(clientText);
     core::ReferenceLookups refs(dataFolder_);

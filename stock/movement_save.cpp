@@ -279,6 +279,8 @@ struct MovementSave {
             db::Table kept(m.dataFolder_, msT(Pvid1::table_));
             kept.open(db::OpenMode::ReadOnly);
             documents::DocumentSave save(m.pdbPath_);
+            if (!m.codesKnownInWrite(save))
+                return MovementSaved::Stopped;
             number = m.beginSave(fresh, number, &takenMeanwhile);
             db::Table head(m.dataFolder_, msT(Pvid1::table_));
             head.open();

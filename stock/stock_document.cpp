@@ -107,7 +107,17 @@ void StockDocumentModel::reconfirmStored(int stored, const std::function<void()>
 }
 
 bool StockDocumentModel::codesKnown(int unconfirmMark) {
-    const std::optional<documents::UnknownCode> unknown = storedCodes().firstUnknown(dataFolder_);
+    return knownOrRefused(storedCodes().firstUnknown(dataFolder_), unconfirmMark);
+}
+
+bool StockDocumentModel::codesKnownInWrite(documents::DocumentSave &save, int unconfirmMark) {
+    const std::optional<documents::UnknownCode> gone = storedCodes().firstGoneInWrite(dataFolder_);
+    if (gone)
+        save.rollback();
+    return knownOrRefused(gone, unconfirmMark);
+}
+
+bool StockDocumentModel::knownOrRefused(const std::optional<documents::UnknownCode> &unknown, int unconfirmMark) {
     refusedCode = unknown ? unknown->place : documents::CodePlace();
     if (!unknown)
         return true;

@@ -266,6 +266,12 @@ protected:
     // the first one, refusedCode set, and false (a code marked
     // `unconfirmMark`, when not 0, unticks "Patvirtinti").
     bool codesKnown(int unconfirmMark = 0);
+    // The save's transaction begun, first: the same codes looked up again
+    // (another station may have deleted one since codesKnown); one gone
+    // rolls `save` back and refuses as codesKnown does.
+    bool codesKnownInWrite(documents::DocumentSave &save, int unconfirmMark = 0);
+    // None unknown; else its refusal as codesKnown gives it, and false.
+    bool knownOrRefused(const std::optional<documents::UnknownCode> &unknown, int unconfirmMark);
     // The stored document shown, "Patvirtinti" ticked and the full save run;
     // ENeraLikucio when it is not there or was not confirmed.
     void reconfirmStored(int stored, const std::function<void()> &beforeCommit);

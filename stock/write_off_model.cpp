@@ -483,7 +483,8 @@ void WriteOffModel::CheckNumber() {
 bool WriteOffModel::numberExit() { return numberLeft(isNew); }
 
 bool WriteOffModel::EnterDepartment() {
-    if (departmentText.trimmed().isEmpty()) {
+    // 0 is none, as nothing typed is: the save asks for one.
+    if (documents::NoCodeTyped(departmentText)) {
         department_.clear();
         departmentName.clear();
         return true;

@@ -220,6 +220,8 @@ struct WriteOffSave {
             db::Table kept(m.dataFolder_, wsT(Atsnur1::table_));
             kept.open(db::OpenMode::ReadOnly);
             documents::DocumentSave save(m.pdbPath_);
+            if (!m.codesKnownInWrite(save, kWsUnconfirm))
+                return WriteOffSaved::Stopped;
             number = m.beginSave(m.isNew, number, &takenMeanwhile);
             db::Table lines(m.dataFolder_, wsT(m.side_.stored.table));
             lines.open();

@@ -542,15 +542,14 @@ void AdvanceReport::postOperation(int Nr) {
 bool AdvanceReport::SaveReport(const std::function<void()> &beforeCommit) {
     refusedCode = documents::CodePlace();
     if (!editable) return false;
-    // The person the window looked up when its field was left.
-    if (header.MatAts != 0) {
-        documents::StoredCodes codes;
-        codes.add(documents::CodeKind::Employee, header.MatAts, {l1(H::matats)});
-        if (const std::optional<documents::UnknownCode> unknown = codes.firstUnknown(dataFolder_)) {
-            refusedCode = unknown->place;
-            answers.show(unknown->message);
-            return false;
-        }
+    // The person the window looked up when its field was left; looked up
+    // again inside the write.
+    documents::StoredCodes codes;
+    if (header.MatAts != 0) codes.add(documents::CodeKind::Employee, header.MatAts, {l1(H::matats)});
+    if (const std::optional<documents::UnknownCode> unknown = codes.firstUnknown(dataFolder_)) {
+        refusedCode = unknown->place;
+        answers.show(unknown->message);
+        return false;
     }
     // Suma counts the documents spent in the period: a changed person,
     // account or date is taken into account first.
@@ -579,6 +578,12 @@ bool AdvanceReport::SaveReport(const std::function<void()> &beforeCommit) {
     int Nr = header.Nr;
     try {
         documents::DocumentSave s(QString{});
+        if (const std::optional<documents::UnknownCode> gone = codes.firstGoneInWrite(dataFolder_)) {
+            s.rollback();
+            refusedCode = gone->place;
+            answers.show(gone->message);
+            return false;
+        }
         if (isNew) {
             documents::NumberSeries series;
             series.folder = dataFolder_;

@@ -8,6 +8,7 @@
 #include "core/text_helpers.h"
 #include "platform/db/date_text.h"
 #include "platform/db/table.h"
+#include "platform/db/transaction.h"
 
 namespace core {
 
@@ -213,31 +214,39 @@ DictionaryCardModel::SaveResult DictionaryCardModel::save() {
 
 bool DictionaryCardModel::remove() {
     if (mode_ != Mode::Showing || !loadedKey_.isValid()) return false;
-    if (desc_.deleteBlocked && desc_.deleteBlocked(folder_, loadedKey_)) {
+    const auto blocked = [this] { return desc_.deleteBlocked && desc_.deleteBlocked(folder_, loadedKey_); };
+    const auto refuse = [this] {
         if (desc_.deleteRefusedText.isEmpty())
             ShowErrorByCode(desc_.deleteRefusedCode);
         else
             ShowMessageBox(4, desc_.deleteRefusedText);
         return false;
-    }
+    };
+    if (blocked()) return refuse();
     if (askCardQuestion(desc_.deleteQuestion, 7, false) != 1) return false;
-    if (desc_.deleteRow) {
-        try {
-            desc_.deleteRow(folder_, loadedKey_);
-        } catch (const db::DbError &e) {
-            ShowTranslatedException(e);
-            return false;
+    // Looked at again inside the deletion's write: another station may have
+    // stored a document of the row while the question waited.
+    bool blockedMeanwhile = false;
+    try {
+        db::Transaction tx;
+        blockedMeanwhile = blocked();
+        if (!blockedMeanwhile) {
+            if (desc_.deleteRow) {
+                desc_.deleteRow(folder_, loadedKey_);
+            } else {
+                ChangeCache cache(folder_, desc_.table, desc_.kindFields + QStringList{desc_.keyField});
+                cache.deleteStored(fullKey(loadedKey_));
+                const ChangeCache::ApplyResult r = ChangeCache::apply({&cache});
+                if (!r) throw db::DbError(r.failure.code, r.failure.message);
+            }
+            tx.commit();
         }
-        noteTableWritten(desc_.table);
-    } else {
-        ChangeCache cache(folder_, desc_.table, desc_.kindFields + QStringList{desc_.keyField});
-        cache.deleteStored(fullKey(loadedKey_));
-        const ChangeCache::ApplyResult r = ChangeCache::apply({&cache});
-        if (!r) {
-            ShowTranslatedException(db::DbError(r.failure.code, r.failure.message));
-            return false;
-        }
+    } catch (const db::DbError &e) {
+        ShowTranslatedException(e);
+        return false;
     }
+    if (blockedMeanwhile) return refuse();
+    noteTableWritten(desc_.table);
     // The row the order lands on: the next one, else the last.
     db::Table t(folder_, desc_.table);
     t.open(db::OpenMode::ReadOnly);

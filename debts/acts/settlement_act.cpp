@@ -415,10 +415,10 @@ QString SettlementAct::clientName(qint64 code) const {
 bool SettlementAct::SaveAct(const std::function<void()> &beforeCommit,
                             const std::function<bool(const QString &dates)> &askDate, const core::Answers &answers) {
     refusedCode = documents::CodePlace();
+    // The parties the window looked up when their edits were left (an empty
+    // edit or 0 is none); looked up again inside the write.
+    documents::StoredCodes codes;
     {
-        // The parties the window looked up when their edits were left (an
-        // empty edit or 0 is none).
-        documents::StoredCodes codes;
         const auto party = [&](const QString &typed, const char *field) {
             const QString t = typed.trimmed();
             if (!t.isEmpty() && t != QLatin1String("0"))
@@ -457,6 +457,7 @@ bool SettlementAct::SaveAct(const std::function<void()> &beforeCommit,
             if (!spending.accept(s, left)) return false;
     const std::vector<ActLine> keptLines = lines;
     const ActHeader keptHeader = header;
+    bool codeGone = false;
     try {
         if (confirm)
             for (ActLine &l : lines)
@@ -465,6 +466,12 @@ bool SettlementAct::SaveAct(const std::function<void()> &beforeCommit,
                     if (rate != 0) l.VApmSuma = actMoney(l.coveredOrZero() / rate);
                 }
         documents::DocumentSave save{QString()};
+        if (const std::optional<documents::UnknownCode> gone = codes.firstGoneInWrite(dataFolder_)) {
+            save.rollback();
+            refusedCode = gone->place;
+            codeGone = true;
+            throw ActError(gone->message.shownText());
+        }
         {
             // The number is taken again inside the transaction.
             db::Table t(dataFolder_, tableText(ddf::Suder1::table_));
@@ -494,7 +501,8 @@ bool SettlementAct::SaveAct(const std::function<void()> &beforeCommit,
     } catch (...) {
         lines = keptLines;
         header = keptHeader;
-        confirm = false;
+        // Refused as the checks refuse a party, the box stays as ticked.
+        if (!codeGone) confirm = false;
         throw;
     }
     mode_ = confirm ? ActMode::Confirmed : ActMode::Saved;

@@ -733,8 +733,8 @@ void TPoFSuder::clientLeft() {
     }
     const Party party = findParty(typed);
     if (!party.found) {
-        // Said, and kept as typed: the save refuses it.
-        if (typed.isEmpty()) return;
+        // Said, and kept as typed: the save refuses it. 0 is none.
+        if (documents::NoCodeTyped(typed)) return;
         core::ShowErrorByCode(7, typed);
         model_.header.client = typed;
         return;
@@ -763,7 +763,7 @@ void TPoFSuder::supplierLeft() {
     }
     const Party party = findParty(typed);
     if (!party.found) {
-        if (!typed.isEmpty()) {
+        if (!documents::NoCodeTyped(typed)) {
             core::ShowErrorByCode(7, typed);
             model_.header.supplier = typed;
         }

@@ -39,7 +39,7 @@ void checkReturn(OpenReturn &m, const ReturnSaveSide &side, core::Checks &c, Ret
         c.refuse(core::Ask::refusal(0, side.noPartner));
         return;
     }
-    StoredCodes codes;
+    StoredCodes &codes = out.codes;
     codes.add(CodeKind::Client, side.partner, {QStringLiteral("TpKodas")});
     if (m.department != 0) codes.add(CodeKind::Department, m.department, {QStringLiteral("PKodas")});
     if (refuseUnknownCode(c, codes.firstUnknown(folder), &m.refusedCode)) return;
@@ -166,6 +166,12 @@ ReturnSaved SaveReturnFrame(OpenReturn &m, const ReturnSaveSide &side, const cor
     }
     {
         DocumentSave save(m.pdbPath());
+        if (const std::optional<UnknownCode> gone = ck.codes.firstGoneInWrite(folder)) {
+            save.rollback();
+            answers.show(gone->message);
+            m.refusedCode = gone->place;
+            return ReturnSaved::Stopped;
+        }
         const NumberSeries returns{folder, L1(m.headerTable_), QString(), {}, L1(m.numberField_)};
         if (m.isNew && numberTaken(returns, m.number)) {
             save.rollback();

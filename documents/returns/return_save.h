@@ -11,6 +11,7 @@
 #pragma once
 
 #include "core/asks.h"
+#include "documents/stored_codes.h"
 #include "platform/forward.h"
 
 #include <QList>
@@ -30,6 +31,7 @@ enum class ReturnSaved { Saved, NothingToSave, Stopped };
 
 // What the checks let through.
 struct ReturnChecked {
+    StoredCodes codes;  // looked up again inside the write
     bool confirm = false;
     bool post = false;          // confirmed, dated where the ledger is kept
     bool linesDropped = false;  // rows returning nothing were left out

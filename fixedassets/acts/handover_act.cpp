@@ -152,9 +152,11 @@ bool HandoverAct::save(QString *error) {
     refusedCode = documents::CodePlace();
     if (!hasAct_ || (!modified_ && !isNew_)) return true;
     documents::StoredCodes codes;
-    for (const char *f : personFields())
-        if (!text(f).trimmed().isEmpty())
-            codes.addTyped(documents::CodeKind::Employee, text(f), {handoverField(f)}, 0, {NoSuchCodeText()});
+    for (const char *f : personFields()) {
+        // A person of 0 is none, and stored as none.
+        if (documents::NoCodeTyped(text(f))) values_.insert(handoverField(f), QVariant());
+        codes.addTyped(documents::CodeKind::Employee, text(f), {handoverField(f)}, 0, {NoSuchCodeText()});
+    }
     if (const std::optional<documents::UnknownCode> unknown = codes.firstUnknown(folder_)) {
         refusedCode = unknown->place;
         if (error) *error = unknown->message.shownText();
@@ -162,6 +164,12 @@ bool HandoverAct::save(QString *error) {
     }
     try {
         db::Transaction tx;
+        if (const std::optional<documents::UnknownCode> gone = codes.firstGoneInWrite(folder_)) {
+            tx.rollback();
+            refusedCode = gone->place;
+            if (error) *error = gone->message.shownText();
+            return false;
+        }
         int nr = number();
         const documents::NumberSeries series{folder_, handoverField(HA::table_), QString(), {}, handoverField(HA::Nr)};
         if (isNew_ && (nr < 1 || documents::numberTaken(series, nr))) nr = int(documents::takeNextNumber(series));

@@ -265,7 +265,8 @@ bool TfrmITPerdav::personLeft(const QString &field, QLineEdit *e) {
     QLabel *label = nameLabel(name.constData());
     if (!label) return true;
     const QString typed = e->text().trimmed();
-    if (typed.isEmpty()) {
+    // 0 is no person, as nothing typed is.
+    if (documents::NoCodeTyped(typed)) {
         label->clear();
         return true;
     }

@@ -572,6 +572,8 @@ bool TOperpForma::eventFilter(QObject *o, QEvent *e) {
         auto *k = static_cast<QKeyEvent *>(e);
         const QModelIndex i = PDBGrid->currentIndex();
         if ((k->key() == Qt::Key_P || k->key() == Qt::Key_S) && (k->modifiers() & Qt::ControlModifier)) {
+            // What the open cell editor holds is typed: it is a line.
+            core::commitOpenCellEditor(PDBGrid);
             if (model_.fillClosingLines(k->key() == Qt::Key_P ? IncomeAccounts : ExpenseAccounts))
                 showModel();
             return true;

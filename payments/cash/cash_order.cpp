@@ -55,9 +55,9 @@ public:
     void check(core::Checks &c) {
         {
             // The correspondent account, by the one rule of the stored codes.
-            documents::StoredCodes codes;
-            codes.addAccount(m_.account, {tableName(ddf::KASA::KSASK)}, kFocusAccount);
-            if (documents::refuseUnknownCode(c, codes.firstUnknown(folder_), nullptr)) return;
+            codes_ = documents::StoredCodes();
+            codes_.addAccount(m_.account, {tableName(ddf::KASA::KSASK)}, kFocusAccount);
+            if (documents::refuseUnknownCode(c, codes_.firstUnknown(folder_), nullptr)) return;
         }
         if (const std::optional<core::Ask> closed = m_.box ? core::closedJournalRefusal(m_.date) : std::nullopt) {
             c.refuse(*closed);
@@ -66,12 +66,19 @@ public:
         if (m_.box && cashAccount().isEmpty()) c.refuse(core::Ask::refusal(0, QString::fromUtf8(kNoCashAccountText)));
     }
 
-    // The row and its operation in one transaction that also takes the number.
-    void write(const core::Answers &answers, const std::function<void()> &beforeCommit) {
+    // The row and its operation in one transaction that also takes the
+    // number. False: a code the checks passed is gone, nothing written.
+    bool write(const core::Answers &answers, const std::function<void()> &beforeCommit) {
         qint64 nr = m_.number;
         QString taken;
         {
             documents::DocumentSave save{QString()};
+            if (const std::optional<documents::UnknownCode> gone = codes_.firstGoneInWrite(folder_)) {
+                save.rollback();
+                answers.show(gone->message);
+                m_.accountRefused = gone->message.mark == kFocusAccount;
+                return false;
+            }
             const documents::NumberSeries series = cashSeries(folder_);
             if (m_.isNew) {
                 if (nr > 0 && documents::numberTaken(series, nr)) taken = m_.numberText.trimmed();
@@ -95,6 +102,7 @@ public:
             m_.confirmed = true;
             m_.editable = false;
         }
+        return true;
     }
 
 private:
@@ -145,6 +153,7 @@ private:
 
     CashOrderModel &m_;
     QString folder_;
+    documents::StoredCodes codes_;  // the checks', looked up again inside the write
 };
 
 }  // namespace
@@ -324,8 +333,7 @@ bool CashOrderModel::Uzrasyti(const core::Answers &answers, const std::function<
     accountRefused = stop && stop->mark == kFocusAccount;
     if (stop) return false;
     try {
-        save.write(answers, beforeCommit);
-        return true;
+        return save.write(answers, beforeCommit);
     } catch (const EKlaidaKodas &e) {
         showSaveFailure(answers, e, 40);
     } catch (const db::DbError &e) {

@@ -10,6 +10,7 @@
 #include "core/ui/window_parts.h"
 #include "core/widgets/pick_list.h"
 #include "core/widgets/pickers.h"
+#include "ddf/names.h"
 #include "payments/ui/document_window_parts.h"
 #include "payments/ui/money_window_side.h"
 #include "payments/ui/paid_rows_grid.h"
@@ -520,6 +521,17 @@ void MoneyDocumentWindow::Uzrasyti() {
     beforeSave();
     doc_.Uzrasyti(core::promptAnswers());
     showModel();
+    focusRefusedCode();
+}
+
+void MoneyDocumentWindow::focusRefusedCode() {
+    const QString &field = doc_.refusedCode.field;
+    QLineEdit *e = field == QLatin1String(ddf::mok1::Tpkodas)  ? Edit6
+                   : field == QLatin1String(ddf::mok1::MatAts) ? EditAsmuo
+                                                                : nullptr;
+    if (!e || !e->isEnabled()) return;
+    e->setFocus();
+    e->selectAll();
 }
 
 void MoneyDocumentWindow::Nforma(bool copy) {
@@ -561,7 +573,10 @@ core::ToolbarState MoneyDocumentWindow::toolbarState() const {
 void MoneyDocumentWindow::closeEvent(QCloseEvent *e) {
     if (!discardOnClose_) pullHeader();
     closePaidDocument(e, discardOnClose_, doc_.modified, doc_.documents().count(),
-                      [this] { return doc_.Uzrasyti(core::promptAnswers()); }, [this] { showModel(); });
+                      [this] { return doc_.Uzrasyti(core::promptAnswers()); }, [this] {
+                          showModel();
+                          focusRefusedCode();
+                      });
 }
 
 }  // namespace payments

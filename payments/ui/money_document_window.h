@@ -116,6 +116,8 @@ private:
     bool FormKeyDown(QObject *o, QKeyEvent *k);
     bool gridKey(QKeyEvent *k);
     void applyEditLock();
+    // The client's or person's edit whose code the save refused.
+    void focusRefusedCode();
 };
 
 }  // namespace payments

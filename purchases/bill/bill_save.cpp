@@ -63,6 +63,7 @@ void bsRemoveBill(const QString &folder, int number) {
 }
 
 struct BsChecked {
+    documents::StoredCodes codes;  // looked up again inside the write
     QList<BillLine> lines;
     bool confirm = false;
     bool post = false;
@@ -97,7 +98,7 @@ void bsCheck(PurchaseBillModel &m, core::Checks &c, BsChecked &out) {
     // The codes as the window's fields hold them, each looked up once: the
     // supplier and department, then each line's accounts, project, object
     // and department in the order the lines go.
-    documents::StoredCodes codes;
+    documents::StoredCodes &codes = out.codes;
     const auto place = [](const char *field, int line = -1) { return documents::CodePlace{bsL(field), line}; };
     if (m.supplier != 0)
         codes.add(documents::CodeKind::Client, m.supplier, place(ddf::pirknyg1::TpKodas), QString(), kBsUnconfirm);
@@ -173,6 +174,13 @@ SaveOutcome SaveBillBody(PurchaseBillModel &m, const core::Answers &answers,
     int number = m.number;
     {
         documents::DocumentSave save(m.pdbPath());
+        if (const std::optional<documents::UnknownCode> gone = ck.codes.firstGoneInWrite(folder)) {
+            save.rollback();
+            answers.show(gone->message);
+            m.refusedCode = gone->place;
+            if (gone->message.mark == kBsUnconfirm) m.confirmed = false;
+            return SaveOutcome::Stopped;
+        }
         if (m.isNew) {
             const documents::NumberSeries book{folder, bsL(ddf::pirknyg1::table_), QString(), {}, bsL(ddf::pirknyg1::FaktNr)};
             if (documents::numberTaken(book, number)) {

@@ -70,6 +70,7 @@ int svBookRowPaidByOthers(const QString &folder, int invoice) {
 }
 
 struct SvChecked {
+    documents::StoredCodes codes;  // looked up again inside the write
     PurchaseHeader h;
     QList<LineRow> lines;
     QList<CostRow> costs;
@@ -151,7 +152,7 @@ void svCheck(PurchaseInvoiceModel &m, core::Checks &c, SvChecked &out) {
         return;
     }
     {
-        documents::StoredCodes codes;
+        documents::StoredCodes &codes = out.codes;
         codes.add(documents::CodeKind::Client, h.TpKodas, {svL(ddf::pirkim1::TpKodas)}, QString(), kSvUnconfirm);
         if (h.PKodas != 0)
             codes.add(documents::CodeKind::Department, h.PKodas, {svL(ddf::pirkim1::PKodas)}, QString(), kSvUnconfirm);
@@ -332,6 +333,12 @@ void svCheck(PurchaseInvoiceModel &m, core::Checks &c, SvChecked &out) {
     }
 }
 
+// A save stopped at a check: what its mark unticks.
+void svStopped(PurchaseInvoiceModel &m, const core::Ask &stop) {
+    if (stop.mark == kSvUnconfirm || stop.mark == kSvUnconfirmBoth) m.bookBox = false;
+    if (stop.mark == kSvUnconfirmBoth) m.quantitiesBox = false;
+}
+
 // ---------------------------------------------------------------- the write
 
 struct Pirkim3Key {
@@ -445,6 +452,13 @@ SaveOutcome svWrite(PurchaseInvoiceModel &m, SvChecked &ck, const core::Answers 
     }
 
     documents::DocumentSave save(m.pdbPath());
+    if (const std::optional<documents::UnknownCode> gone = ck.codes.firstGoneInWrite(folder)) {
+        save.rollback();
+        answers.show(gone->message);
+        m.refusedCode = gone->place;
+        svStopped(m, gone->message);
+        return SaveOutcome::Stopped;
+    }
     if (m.isNew) {
         bool ok = false;
         qint64 typed = m.numberText.trimmed().toLongLong(&ok);
@@ -814,8 +828,7 @@ SaveOutcome SaveInvoiceBody(PurchaseInvoiceModel &m, const core::Answers &answer
     const std::optional<core::Ask> stop =
         core::answerChecks([&](core::Checks &c) { svCheck(m, c, checked); }, answers);
     if (stop) {
-        if (stop->mark == kSvUnconfirm || stop->mark == kSvUnconfirmBoth) m.bookBox = false;
-        if (stop->mark == kSvUnconfirmBoth) m.quantitiesBox = false;
+        svStopped(m, *stop);
         return SaveOutcome::Stopped;
     }
     return svWrite(m, checked, answers, beforeCommit);

@@ -10,6 +10,7 @@
 #include "core/text_helpers.h"
 #include "ddf/names.h"
 #include "documents/document_steps.h"
+#include "documents/stored_codes.h"
 #include "platform/db/table.h"
 #include "sales/invoice/invoice_model.h"
 #include "sales/invoice/totals.h"
@@ -274,8 +275,10 @@ bool HeaderFields::Edit13Exit() {
     departmentSubaccount.clear();
     departmentAccount.clear();
     departmentAccountText.clear();
-    if (hfEmpty(departmentText) || model.readOnly()) {
-        if (hfEmpty(departmentText)) {
+    // 0 is no department, as nothing typed is.
+    const bool none = documents::NoCodeTyped(departmentText);
+    if (none || model.readOnly()) {
+        if (none) {
             departmentName.clear();
             model.header.PKodas = 0;
         }

@@ -530,6 +530,7 @@ namespace {
 
 // What the checks leave for the write.
 struct SvChecked {
+    documents::StoredCodes codes;  // looked up again inside the write
     InvoiceHeader h;
     QList<LineRow> lines;
     bool confirmed = false;
@@ -571,7 +572,8 @@ void svCheck(InvoiceModel &m, QList<LineRow> lines, core::Checks &c, SvChecked &
         return;
     }
     {
-        documents::StoredCodes codes;
+        documents::StoredCodes &codes = out.codes;
+        codes.add(documents::CodeKind::Client, h.TpKodas, {svT(ddf::pard1::TpKodas)});
         if (h.PKodas != 0) codes.add(documents::CodeKind::Department, h.PKodas, {svT(ddf::pard1::PKodas)});
         // The agent is kept as typed when the employees lack it.
         if (h.Agentas != 0) codes.add(documents::CodeKind::Employee, h.Agentas, {svT(ddf::pard1::Agentas)});
@@ -759,6 +761,12 @@ SaveOutcome svWrite(InvoiceModel &m, SvChecked &ck, SvStockViewScope &stockView,
     QString documentNumberTaken;
     try {
         documents::DocumentSave save(m.pdbPath());
+        if (const std::optional<documents::UnknownCode> gone = ck.codes.firstGoneInWrite(folder)) {
+            save.rollback();
+            answers.show(gone->message);
+            m.refusedCode = gone->place;
+            return SaveOutcome::Stopped;
+        }
         // The numbers probed again where no other station can take them meanwhile.
         if (m.isNew && invoiceExists(folder, h.FaktNr)) throw SvNumberTaken{};
         if (m.isNew && !h.DokumentoNr.trimmed().isEmpty()) {

@@ -694,7 +694,9 @@ void TPardavimas::Uzrasyti() {
     }
     // A number found taken was replaced in the edit: the user looks there.
     if (!saved && model_.header.FaktNr != number && !Panel1->isHidden()) Edit1->setFocus();
-    // A department the save found unknown: its edit.
+    // A buyer or department the save found unknown: its edit.
+    if (!saved && model_.refusedCode.field == QLatin1String(ddf::pard1::TpKodas) && !Panel1->isHidden())
+        EditPirkejas->setFocus();
     if (!saved && model_.refusedCode.field == QLatin1String(ddf::pard1::PKodas) && !Panel1->isHidden())
         EditPadalinys->setFocus();
     // The agent's, on the page "Kita".

@@ -79,6 +79,17 @@ TEST_F(StoredCodesTest, TheFirstCodeItsDictionaryLacksIsRefusedWithItsFieldsMess
              c.addTyped(CodeKind::Object, QStringLiteral("0"), line);
          },
          QString(), CodePlace()},
+        // 0 is none in every kind, however typed; so is a field left empty.
+        {"0, 00 and blanks of every kind",
+         [&](documents::StoredCodes &c) {
+             for (CodeKind kind : {CodeKind::Department, CodeKind::Client, CodeKind::Employee, CodeKind::Project,
+                                   CodeKind::Object}) {
+                 c.add(kind, 0, head);
+                 for (const char *typed : {"0", " 00 ", "-0", "", "  "}) c.addTyped(kind, QString::fromLatin1(typed), line);
+             }
+             c.addAccount(QStringLiteral(" "), line);
+         },
+         QStringLiteral("Sąskaitos  nėra žodynuose!"), line},
         {"the window's own text",
          [&](documents::StoredCodes &c) {
              c.add(CodeKind::Department, 1, head, QString(), 0, {QStringLiteral("Tokio padalinio nėra!")});
@@ -94,6 +105,9 @@ TEST_F(StoredCodesTest, TheFirstCodeItsDictionaryLacksIsRefusedWithItsFieldsMess
         {"one the document must have, 0", [&](documents::StoredCodes &c) {
              c.add(CodeKind::Employee, 0, head, QString(), 0, {QStringLiteral("Neteisingas"), QStringLiteral("Nenurodytas")});
          }, QStringLiteral("Nenurodytas"), head},
+        {"one the document must have, 00 typed", [&](documents::StoredCodes &c) {
+             c.addTyped(CodeKind::Department, QStringLiteral("00"), line, 0, {QString(), QStringLiteral("Būtina")});
+         }, QStringLiteral("Būtina"), line},
         {"a department's code is no client's",
          [&](documents::StoredCodes &c) { c.add(CodeKind::Client, 1, head); }, QStringLiteral("Kodo 1 nėra žodynuose!"),
          head},

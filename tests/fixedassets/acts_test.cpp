@@ -15,6 +15,7 @@
 #include "fixedassets/depreciation_run.h"
 #include "fixedassets/routines.h"
 #include "platform/excel/workbook.h"
+#include "support/other_station.h"
 #include "support/query_plan_check.h"
 
 #include <gmock/gmock.h>
@@ -375,6 +376,37 @@ TEST_F(Acts, HandoverActFilledFromTheCard) {
     EXPECT_EQ(c.slot(101), "Jonaitis, Jonas");
     ASSERT_TRUE(act.remove());
     EXPECT_EQ(count(ddf::ITPerdav::table_), 0);
+}
+
+// A person of the act deleted by another station after the checks looked
+// him up, while the save waits to begin its write: the write looks him up
+// again and refuses as the field does, storing nothing.
+TEST_F(Acts, APersonAnotherStationDeletesAfterTheChecksIsRefusedByTheWrite) {
+    testsupport::OtherStation other(dataFolder());
+    HandoverAct act(dataFolder());
+    act.startNew();
+    act.setText("InvNr", "401");
+    act.setText("Boss", "1");
+    ASSERT_TRUE(other.writeWhenWaitedFor("DELETE FROM asmenys WHERE Kodas = 1"));
+    QString error;
+    EXPECT_FALSE(act.save(&error));
+    EXPECT_EQ(error, QStringLiteral("Tokio kodo nėra !!!"));
+    EXPECT_EQ(other.committedOnWait(), 1);
+    EXPECT_EQ(act.refusedCode.field, QStringLiteral("Boss"));
+    EXPECT_EQ(count(ddf::ITPerdav::table_), 0);
+}
+
+// A person of 0 is none: the act is saved without a word and stores none.
+TEST_F(Acts, APersonOfZeroIsNoneAndStoredAsNone) {
+    HandoverAct act(dataFolder());
+    act.startNew();
+    act.setText("InvNr", "401");
+    act.setText("Boss", "0");
+    act.setText("Kom1", "00");
+    act.setText("Kom2", "1");
+    QString error;
+    ASSERT_TRUE(act.save(&error)) << error.toStdString();
+    EXPECT_EQ(rows(ddf::ITPerdav::table_, "Nr, Boss, Kom1, Kom2"), QStringList{"1|||1"});
 }
 
 TEST_F(Acts, WriteOffSheetCellByCell) {

@@ -5,6 +5,7 @@
 #include "lowvalue/card_view.h"
 #include "lowvalue/transfer_document.h"
 #include "lowvalue/undo_steps.h"
+#include "support/other_station.h"
 
 #include <gmock/gmock.h>
 
@@ -159,6 +160,24 @@ TEST_F(TransferTest, HoldersAndLineCodesAreCheckedBeforeTheSave) {
         EXPECT_EQ(script_.texts().last(), c.text);
     }
     EXPECT_EQ(count("TTVid1.db"), 0);
+}
+
+// The receiving department deleted by another station after the checks
+// looked it up, while the save waits to begin its write: the write looks the
+// holders up again, refuses as the field does, the focus there, and every
+// table stays as it was.
+TEST_F(TransferTest, AHolderAnotherStationDeletesAfterTheChecksIsRefusedByTheWrite) {
+    const QStringList before = snapshot(tables);
+    testsupport::OtherStation other(dataFolder());
+    auto d = transfer(1, "", true);
+    ASSERT_TRUE(other.writeWhenWaitedFor("DELETE FROM padal WHERE Kodas = 5"));
+    script_.met.clear();
+    EXPECT_FALSE(d->save());
+    EXPECT_EQ(script_.texts(), QStringList{QStringLiteral("Tokio kodo nėra !!!")});
+    EXPECT_EQ(other.committedOnWait(), 1);
+    EXPECT_EQ(d->focus.field, QStringLiteral("GPadalinys"));
+    EXPECT_EQ(snapshot(tables), before);
+    EXPECT_TRUE(d->modified);
 }
 
 TEST_F(TransferTest, ACopyDropsTheReceiversOfItsLines) {

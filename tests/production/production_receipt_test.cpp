@@ -16,6 +16,7 @@
 #include "stock/lot.h"
 #include "stock/undo_steps.h"
 #include "support/company_session.h"
+#include "support/other_station.h"
 #include "support/scripted_answers.h"
 #include "support/table_rows.h"
 
@@ -356,6 +357,27 @@ TEST_F(ProductionReceiptTest, UnconfirmedSaveResaveCopyNumbersAndDeletion) {
     EXPECT_TRUE(production::DeleteProductionReceipt(f, 72, answers.answering()));
     EXPECT_TRUE(receiptRows(f, "pirkim1.db", {"FaktNr"}, {72}).isEmpty());
     EXPECT_TRUE(receiptRows(f, "pirkim2.db", {"FaktNr"}, {72}).isEmpty());
+}
+
+// The receiving person deleted by another station after the checks looked
+// him up, while the save waits to begin its write: the write looks the
+// header's codes up again, refuses as the field does, names the field and
+// writes nothing.
+TEST_F(ProductionReceiptTest, APersonAnotherStationDeletesAfterTheChecksIsRefusedByTheWrite) {
+    const QString f = dataFolder();
+    testsupport::OtherStation other(f);
+    auto d = example(true);
+    const QStringList heads = receiptRows(f, "pirkim1.db", kReceiptHeadFields);
+    const QStringList lots = receiptRows(f, "PrekJud.db", kReceiptLotFields);
+    ASSERT_TRUE(other.writeWhenWaitedFor("DELETE FROM asmenys WHERE Kodas = 6"));
+    answers.met.clear();
+    EXPECT_EQ(d->Save(), ReceiptResult::Refused);
+    EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("Neteisingas asmuo!")});
+    EXPECT_EQ(other.committedOnWait(), 1);
+    EXPECT_EQ(d->failedField(), production::ProductionDocument::ReceivingPersonField);
+    EXPECT_EQ(receiptRows(f, "pirkim1.db", kReceiptHeadFields), heads);
+    EXPECT_EQ(receiptRows(f, "PrekJud.db", kReceiptLotFields), lots);
+    EXPECT_TRUE(d->modified());
 }
 
 // The printouts of what the editor holds: products with the purchase

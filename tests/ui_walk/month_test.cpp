@@ -18,6 +18,8 @@
 //             = 0; 4492 output VAT -9.87; 5000 sales -47.00; 6000 cost of
 //             sales 27.50 + the write-off 5.00 = 32.50; 2710 bank 56.87 -
 //             121.00 = -64.13; debit balances 121.00 = credit balances
+#include "program_steps.h"
+
 #include "app/modules/subsystem_modules.h"
 #include "core/app_paths.h"
 #include "core/clock.h"
@@ -86,219 +88,24 @@
 
 namespace {
 
-class Month : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ui_test::resetWindowLayer();
-        core::registerModule(std::make_unique<core::FrameModule>());
-        app::registerSubsystemModules();
-        core::startModules();
-        process::setLauncher(&launcher_);
-        core::setClock(QDateTime(QDate(2024, 3, 1), QTime(9, 0, 0)));
-        main_ = std::make_unique<core::TPforma>();
-        main_->resize(1280, 900);
-        // A modal window the step in hand does not expect is closed and named.
-        watch_ = new QTimer(main_.get());
-        QObject::connect(watch_, &QTimer::timeout, main_.get(), [this] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (!modal) return;
-            // The program's own waiting windows stay while the work runs.
-            const QString cls = QString::fromLatin1(modal->metaObject()->className());
-            if (cls == QLatin1String("maintenance::TDbaz") || modal == core::progressWindow()) return;
-            if (onModal_) {
-                auto run = std::move(onModal_);
-                onModal_ = nullptr;
-                run(modal);
-                return;
-            }
-            modals_ << modal->metaObject()->className() + QStringLiteral(" ") + modal->windowTitle();
-            if (auto *d = qobject_cast<QDialog *>(modal)) d->reject(); else modal->close();
-        });
-        watch_->start(20);
-    }
-    void TearDown() override {
-        watch_->stop();
-        if (main_ && main_->mdiArea()) {
-            for (QMdiSubWindow *s : main_->mdiArea()->subWindowList())
-                if (s->widget()) s->widget()->setAttribute(Qt::WA_DeleteOnClose, true);
-        }
-        main_.reset();
-        core::destroyPickListWindow();
-        core::destroyPickerWindows();
-        core::destroyModulePanel();
-        ui_test::clearWindowLayer();
-        process::setLauncher(nullptr);
-        core::setClock(QDateTime());
-    }
-
-    static QWidget *focus() { return QApplication::focusWidget(); }
-    static void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
-        if (QWidget *t = focus()) QTest::keyClick(t, k, m);
-    }
-    static void type(const QString &text) {
-        for (const QChar c : text) {
-            QWidget *t = focus();
-            if (!t) continue;
-            if (c.unicode() < 0x80) {
-                QTest::keyClicks(t, QString(c));
-            } else {  // letters beyond ASCII come as text, as a keyboard layout gives them
-                QTest::sendKeyEvent(QTest::Press, t, Qt::Key_unknown, QString(c), Qt::NoModifier);
-                QTest::sendKeyEvent(QTest::Release, t, Qt::Key_unknown, QString(c), Qt::NoModifier);
-            }
-        }
-    }
-
-    static void ctrl(Qt::Key k) { key(k, Qt::ControlModifier); }
-    // Replaces an edit's text by typing and leaves it with Enter.
-    static void typeInto(QLineEdit *e, const QString &text, Qt::Key end = Qt::Key_Return) {
-        QTest::mouseClick(e, Qt::LeftButton);
-        e->selectAll();
-        type(text);
-        if (end != Qt::Key_unknown) QTest::keyClick(e, end);
-        QCoreApplication::processEvents();
-    }
-    static void click(QAbstractButton *b) {
-        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
-        QCoreApplication::processEvents();
-    }
-    QWidget *active() const {
-        QMdiSubWindow *s = main_->mdiArea()->activeSubWindow();
-        return s ? s->widget() : nullptr;
-    }
-    template <class W>
-    W *activeAs() const { return dynamic_cast<W *>(active()); }
-    // The open window of that class, active or not.
-    template <class W>
-    W *window() const {
-        for (QMdiSubWindow *s : main_->mdiArea()->subWindowList())
-            if (auto *w = dynamic_cast<W *>(s->widget())) return w;
-        return nullptr;
-    }
-    // A menu item of a module clicked, the module first chosen in "Moduliai".
-    QWidget *menu(core::Module module, core::ModuleTop top, const QString &caption) {
-        core::ModuleMenus *menus = main_->menus();
-        menus->moduleAction(module)->trigger();
-        QCoreApplication::processEvents();
-        QAction *item = nullptr;
-        const std::function<void(QMenu *)> find = [&](QMenu *m) {
-            for (QAction *a : m->actions()) {
-                if (a->menu()) find(a->menu());
-                else if (a->text() == caption) item = a;
-            }
-        };
-        find(menus->topMenu(module, top));
-        EXPECT_NE(item, nullptr) << caption.toStdString();
-        if (!item) return nullptr;
-        item->trigger();
-        QCoreApplication::processEvents();
-        backToMain();
-        QWidget *w = active();
-        if (w && !w->isAncestorOf(focus())) core::focusFirstControl(w);
-        return w;
-    }
-    // The program's window active again, as after a window of its own (a
-    // progress window gone, a picker closed) was used.
-    void backToMain() {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (QApplication::activeWindow() != main_.get()) {
-            main_->activateWindow();
-            (void)QTest::qWaitForWindowActive(main_.get());
-        }
-    }
-    // The texts said since the last look, and forgotten.
-    QStringList said() {
-        const QStringList out = prompter_.texts();
-        prompter_.asked.clear();
-        return out;
-    }
-    QStringList rows(const QString &table, const QStringList &fields) {
-        return testsupport::FieldTexts(core::session().dataFolder, table, fields);
-    }
-
-    // The captions of a window's labels, buttons and boxes that are shown
-    // narrower than their text needs, as "caption" texts.
-    static QStringList cutCaptions(QWidget *window) {
-        QCoreApplication::processEvents();
-        QStringList out;
-        for (QLabel *l : window->findChildren<QLabel *>())
-            if (l->isVisible() && !l->wordWrap() && !l->text().isEmpty() && l->width() < l->sizeHint().width())
-                out << l->text();
-        for (QAbstractButton *b : window->findChildren<QAbstractButton *>()) {
-            if (!b->isVisible() || b->text().isEmpty() || qobject_cast<QToolButton *>(b)) continue;
-            // A push button's caption with a little margin; a box's with its mark.
-            const int needed = qobject_cast<QPushButton *>(b)
-                                   ? b->fontMetrics().horizontalAdvance(QString(b->text()).remove(u'&')) + 8
-                                   : b->sizeHint().width();
-            if (b->width() < needed) out << b->text();
-        }
-        return out;
-    }
-    // A grid's rows as "cell|cell|..." texts, the blanks trimmed.
-    static QStringList gridRows(const QAbstractItemView *grid) {
-        const QAbstractItemModel *m = grid->model();
-        QStringList out;
-        for (int r = 0; r < m->rowCount(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < m->columnCount(); ++c) cells << m->index(r, c).data().toString().trimmed();
-            out << cells.join(u'|');
-        }
-        return out;
-    }
-
-    core::ScriptedPrompter prompter_;
-    core::ScopedPrompter scoped_{&prompter_};
-    process::RecordingLauncher launcher_;
-    std::unique_ptr<core::TPforma> main_;
-    QTimer *watch_ = nullptr;
-    std::function<void(QWidget *)> onModal_;
-    QStringList modals_;
-};
+using Month = walk::ProgramSteps;
 
 TEST_F(Month, ANewCompanysFirstMonth) {
     // ---- The first start: no database yet; a new name in the dialog makes one.
-    onModal_ = [](QWidget *modal) {
-        auto *dialog = qobject_cast<QFileDialog *>(modal);
-        ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
-        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(name, nullptr);
-        name->setFocus();
-        QTest::keyClicks(name, QStringLiteral("Imone"));
-        QTest::keyClick(name, Qt::Key_Return);
-    };
-    prompter_.answers = {core::Answer::Yes};  // "Sukurti naują Duomenų bazę ?"
-    main_->show();
-    main_->activateGuarded();
-    QCoreApplication::processEvents();
-    ASSERT_FALSE(core::session().dataFolder.isEmpty()) << prompter_.texts().join('|').toStdString();
-    EXPECT_EQ(QFileInfo(core::session().pdbPath).fileName(), QStringLiteral("Imone.pdb"));
-    EXPECT_EQ(prompter_.texts().value(0), QStringLiteral("Sukurti naują Duomenų bazę ?"));
+    ASSERT_NO_FATAL_FAILURE(firstStart(QStringLiteral("Imone")));
     // The shipped sample forms came over; nothing was written beside them.
     const QString samples = QDir(core::programFolder()).filePath(QStringLiteral("Uninst__.___"));
     EXPECT_EQ(QDir(samples).entryList(QDir::Files), QStringList{db::Folder::catalogFileName()});
-    EXPECT_TRUE(modals_.isEmpty()) << modals_.join('|').toStdString();
-    said();
-    main_->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
 
     // ---- The chart of accounts: a new company has none.
-    ASSERT_NE(menu(core::Module::Ledger, core::ModuleTop::Zodynai, QStringLiteral("&1. Sąskaitos")), nullptr);
-    ctrl(Qt::Key_N);  // "Naujas": the card
-    const struct {
-        const char *code, *name;
-        int type;  // "Turtas", "Nuosavybė", "Pajamos", "Sąnaudos", "Užbalansinė", "Klientų skolos"
-    } chart[] = {{"2040", "Atsargos", 0},          {"2410", "Pirkėjų skolos", 5},   {"2441", "Gautinas PVM", 0},
-                 {"2710", "Banko sąskaita", 0},    {"4430", "Skolos tiekėjams", 5}, {"4492", "Mokėtinas PVM", 1},
-                 {"5000", "Pardavimo pajamos", 2}, {"6000", "Parduotų prekių savikaina", 3}};
-    for (const auto &a : chart) {
-        auto *card = activeAs<core::DictionaryCardWindow>();
-        ASSERT_NE(card, nullptr) << a.code;
-        typeInto(card->edit(QStringLiteral("BSASK")), QString::fromLatin1(a.code));
-        typeInto(card->edit(QStringLiteral("SAPAV")), QString::fromUtf8(a.name));
-        click(card->radioGroup(QStringLiteral("SATIP"))->button(a.type));
-        ctrl(Qt::Key_W);  // "Gerai"
-        EXPECT_EQ(said(), QStringList()) << a.code;
-        if (&a != &chart[std::size(chart) - 1]) ctrl(Qt::Key_N);
-    }
+    ASSERT_NO_FATAL_FAILURE(chartOfAccounts({{"2040", "Atsargos", 0},
+                                             {"2410", "Pirkėjų skolos", 5},
+                                             {"2441", "Gautinas PVM", 0},
+                                             {"2710", "Banko sąskaita", 0},
+                                             {"4430", "Skolos tiekėjams", 5},
+                                             {"4492", "Mokėtinas PVM", 1},
+                                             {"5000", "Pardavimo pajamos", 2},
+                                             {"6000", "Parduotų prekių savikaina", 3}}));
     EXPECT_EQ(rows(QStringLiteral("SASK.DB"), {"BSASK", "SATIP"}),
               (QStringList{"2040|1", "2410|6", "2441|1", "2710|1", "4430|6", "4492|2", "5000|3", "6000|4"}));
     main_->closeAllChildren();

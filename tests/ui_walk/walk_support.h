@@ -5,6 +5,7 @@
 #pragma once
 
 #include "sales/invoice_fixture.h"
+#include "person_keys.h"
 
 #include "app/modules/subsystem_modules.h"
 #include "core/table_changes.h"
@@ -114,21 +115,8 @@ protected:
         InvoiceFixture::TearDown();
     }
     static QWidget *target() { return QApplication::focusWidget(); }
-    static void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
-        if (QWidget *t = target()) QTest::keyClick(t, k, m);
-    }
-    static void type(const QString &text) {
-        for (const QChar c : text) {
-            QWidget *t = target();
-            if (!t) continue;
-            if (c.unicode() < 0x80) {
-                QTest::keyClicks(t, QString(c));
-            } else {  // letters beyond ASCII come as text, as a keyboard layout gives them
-                QTest::sendKeyEvent(QTest::Press, t, Qt::Key_unknown, QString(c), Qt::NoModifier);
-                QTest::sendKeyEvent(QTest::Release, t, Qt::Key_unknown, QString(c), Qt::NoModifier);
-            }
-        }
-    }
+    static void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { keyToFocus(k, m); }
+    static void type(const QString &text) { typeToFocus(text); }
     // The window of the class opened as the menu opens it (or as the request
     // given asks), in front, the focus on its first control; null when it
     // showed no window of its own.

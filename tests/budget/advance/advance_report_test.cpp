@@ -11,6 +11,7 @@
 #include "platform/db/db_types.h"
 #include "budget/budget_test_print.h"
 #include "support/company_fixture.h"
+#include "support/other_station.h"
 #include "support/scripted_answers.h"
 #include "support/table_rows.h"
 
@@ -267,6 +268,25 @@ TEST_F(AdvanceReportTest, AnEngineErrorKeepsTheEdits) {
     // The same edits save on the next try.
     ASSERT_TRUE(report->SaveReport());
     EXPECT_EQ(rows("Buh1.db", {"Dnum"}), QStringList{"1"});
+}
+
+// The person deleted by another station after the checks looked him up,
+// while the save waits to begin its write: the write looks him up again,
+// stores nothing, says what his field says and keeps the edits.
+TEST_F(AdvanceReportTest, APersonAnotherStationDeletesAfterTheChecksIsRefusedByTheWrite) {
+    example();
+    report->setApproveBox(true);
+    testsupport::OtherStation other(dataFolder());
+    ASSERT_TRUE(other.writeWhenWaitedFor("DELETE FROM asmenys WHERE Kodas = 12"));
+    script.met.clear();
+    EXPECT_FALSE(report->SaveReport());
+    EXPECT_EQ(script.texts(), QStringList{QStringLiteral("Kodo 12 nėra žodynuose!")});
+    EXPECT_EQ(other.committedOnWait(), 1);
+    EXPECT_EQ(report->refusedCode.field, QStringLiteral("matats"));
+    for (const char *t : {"AvansAp1.db", "AvansAp2.db", "Buh1.db", "Buh2.db"}) EXPECT_TRUE(rows(t, {"Nr"}).isEmpty()) << t;
+    EXPECT_TRUE(report->changed);
+    EXPECT_TRUE(report->isNew);
+    EXPECT_EQ(report->lines.size(), 3);
 }
 
 TEST_F(AdvanceReportTest, ANumberTakenMeanwhileGivesTheNext) {

@@ -10,6 +10,7 @@
 #include "debts/acts/settlement_act.h"
 #include "debts/undo_steps.h"
 #include "ledger/operation_delete.h"
+#include "support/other_station.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,41 @@ protected:
     core::ScriptedPrompter prompter;
     std::unique_ptr<core::ScopedPrompter> scoped_;
 };
+
+// The client deleted by another station while the date question waits: the
+// write looks the parties up again, stores and covers nothing and refuses as
+// its checks refuse an unknown party, the act still ticked.
+TEST_F(SettlementActTest, AClientAnotherStationDeletesWhileTheQuestionWaitsIsRefusedByTheWrite) {
+    sale(2, "2025.02.10", 242.00, "2410", 101, {{"Vsuma", 242.00}});
+    purchase(7, "2025.02.12", 150.00, "4430", 101, {{"Vsuma", 150.00}});
+    auto &s = core::companySettings();
+    s.dateWindow = true;
+    s.TIK_DATA_E1 = QStringLiteral("2025.01.01");
+    s.TIK_DATA_E2 = QStringLiteral("2025.01.31");
+    testsupport::OtherStation other(dataFolder());
+    auto a = act();
+    a->setCovered(rowOf(*a, 2, 2), true, 50.0);
+    a->setCovered(rowOf(*a, 1, 7), false, 50.0);
+    a->confirm = true;
+    QStringList asked;
+    try {
+        a->SaveAct({}, [&](const QString &dates) {
+            asked << dates;
+            EXPECT_TRUE(other.write("DELETE FROM pirktiek WHERE Tpkodas = 101"));
+            return true;
+        });
+        ADD_FAILURE() << "saved";
+    } catch (const debts::ActError &e) {
+        EXPECT_EQ(e.text(), QStringLiteral("Kodo 101 nėra žodynuose!"));
+    }
+    EXPECT_EQ(asked, QStringList{QStringLiteral("2025.03.10 ; 2025.03.10")});
+    EXPECT_EQ(a->refusedCode.field, QStringLiteral("KlientoKodas"));
+    EXPECT_TRUE(a->confirm);
+    EXPECT_EQ(a->mode(), debts::ActMode::New);
+    EXPECT_EQ(value("Suder1.db", {a->header.Numeris}, "TPoz").toString(), "<missing>");
+    EXPECT_DOUBLE_EQ(value("pard1.db", {2}, "ASuma").toDouble(), 0);
+    EXPECT_DOUBLE_EQ(*a->lines[size_t(rowOf(*a, 2, 2))].DApmSuma, 50.0);
+}
 
 TEST_F(SettlementActTest, ActExampleCoversConfirmsPostsBalancedAndTheLedgerTakesItBack) {
     sale(2, "2025.02.10", 242.00, "2410", 101, {{"Vsuma", 242.00}});

@@ -234,6 +234,21 @@ TEST_F(SettlementActWindowTest, AnUnknownPartyIsRefusedByTheSaveWithTheFocusInIt
     testsupport::ExpectRecalculationsChangeNothing(dataFolder(), workFolder());
 }
 
+// 0 typed as the client is none, as nothing typed is: left without a word,
+// no documents listed.
+TEST_F(SettlementActWindowTest, ZeroAsTheClientIsNone) {
+    TPoFSuder *w = openNew();
+    ASSERT_NE(w, nullptr);
+    prompter.asked.clear();
+    for (const char *none : {"0", "00"}) {
+        typeInto(child<QLineEdit>(w, "Klientas"), QString::fromLatin1(none));
+        EXPECT_EQ(prompter.texts(), QStringList()) << none;
+        EXPECT_EQ(child<QTableWidget>(w, "Documents")->rowCount(), 0) << none;
+    }
+    w->recordCancel();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST_F(SettlementActWindowTest, UnequalSumsAreRefusedAndTheBoxCleared) {
     debts::SettlementActRequest handOver;
     handOver.client = 101;

@@ -327,7 +327,11 @@ TEST_F(ClosingLines, TheSecondWayGroupsByDimensionsWithoutOpeningBalances) {
     EXPECT_EQ(lines.at(1).Pkod, "2");
 }
 
-TEST_F(ClosingLines, CtrlPFillsOnlyAnEmptyBufferOfAClosingOperation) {
+// Ctrl+P fills a closing operation whose lines are all empty (the grid adds
+// one as it takes the focus, Enter another): they give way. A line typed
+// stays, and the user is told why nothing was filled; so is a type of
+// account with no balance to close.
+TEST_F(ClosingLines, CtrlPFillsAClosingOperationWhoseLinesAreAllEmpty) {
     post("5000", 2, 300, "2025.03.01");
     rebuildTurnovers();
     OperationCardModel card(dataFolder());
@@ -335,13 +339,28 @@ TEST_F(ClosingLines, CtrlPFillsOnlyAnEmptyBufferOfAClosingOperation) {
     card.setDateText("2025.03.31");
     card.leaveDate();
     EXPECT_FALSE(card.fillClosingLines(IncomeAccounts));  // no closing mark
+    EXPECT_TRUE(prompter.texts().isEmpty());
     card.setClosingMark(true);
     card.appendLine();
-    EXPECT_FALSE(card.fillClosingLines(IncomeAccounts));  // lines already there
-    EXPECT_EQ(card.lines.size(), 1);
-    card.lines.clear();
-    EXPECT_TRUE(card.fillClosingLines(IncomeAccounts));
+    card.setLineValue(0, ledger::ColBsask, "2410");
+    EXPECT_FALSE(card.fillClosingLines(IncomeAccounts));
     ASSERT_EQ(card.lines.size(), 1);
+    EXPECT_EQ(card.lines.at(0).Bsask, "2410");
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Pajamų ir sąnaudų suvestinės eilutės pildomos tik į "
+                                                           "operaciją be eilučių: pirmiausia pašalinkite įvestas "
+                                                           "eilutes.")});
+    prompter.asked.clear();
+    card.setLineValue(0, ledger::ColBsask, "");
+    card.appendLine();
+    EXPECT_FALSE(card.fillClosingLines(ExpenseAccounts));
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Sąnaudų sąskaitų likučių iki 2025.03.31 nėra: "
+                                                           "uždaryti nėra ko.")});
+    EXPECT_EQ(card.lines.size(), 2);
+    prompter.asked.clear();
+    EXPECT_TRUE(card.fillClosingLines(IncomeAccounts));
+    EXPECT_TRUE(prompter.texts().isEmpty());
+    ASSERT_EQ(card.lines.size(), 1);
+    EXPECT_EQ(card.lines.at(0).Bsask, "5000");
     EXPECT_DOUBLE_EQ(card.totals.debit, 300);
 }
 

@@ -3,7 +3,9 @@
 #include "core/clock.h"
 #include "core/ledger/ledger_posting.h"
 #include "ledger/operation_card.h"
+#include "ledger/turnover_rebuild.h"
 #include "platform/db/transaction.h"
+#include "support/other_station.h"
 #include "support/statement_counter.h"
 
 using ledger::BufferLine;
@@ -161,6 +163,77 @@ TEST_F(OperationCard, EveryCodeTheCardStoresIsLookedUpAgainByItsSave) {
     expectTurnoversEqualLines();
 }
 
+// A line's department deleted by another station after the checks looked it
+// up, while the save waits to begin its write: the write looks the codes up
+// again, refuses with the field's message, the line's cell named, nothing
+// posted.
+TEST_F(OperationCard, ACodeAnotherStationDeletesAfterTheChecksIsRefusedByTheWrite) {
+    testsupport::OtherStation other(dataFolder());
+    OperationCardModel card(dataFolder());
+    typeNew(card, {line("6110", 10, 0, "1"), line("2410", 0, 10, "2")});
+    ASSERT_TRUE(other.writeWhenWaitedFor("DELETE FROM padal WHERE Kodas = 2"));
+    EXPECT_EQ(card.save(), Result::Refused);
+    EXPECT_EQ(prompter.texts(), QStringList{"Kodo 2 nėra žodynuose!"});
+    EXPECT_EQ(other.committedOnWait(), 1);
+    EXPECT_EQ(card.refusedCode.field, "Pkod");
+    EXPECT_EQ(card.refusedCode.line, 1);
+    EXPECT_TRUE(card.changed);
+    EXPECT_EQ(card.lines.size(), 2);
+    EXPECT_EQ(rows("Buh1.db"), 0);
+    EXPECT_EQ(rows("buh2.db"), 0);
+    EXPECT_EQ(rows("dkapm.db"), 0);
+}
+
+// 0 in a code field is none, as nothing typed is: the card's department of 0
+// is taken without a word and gives the lines none, a line's 0 or 00 is
+// stored as none, and an operation an older save stored with a department of
+// 0 opens without a word and saves again.
+TEST_F(OperationCard, ZeroInACodeFieldIsNoneAndStoredAsNone) {
+    const auto stored = [&](int dnum) {
+        QStringList out;
+        for (const testsupport::StoredRow &t : testsupport::ReadKeyRows(dataFolder(), "buh2.db", "Dtip;Dnum", {1, dnum}))
+            out << QStringLiteral("%1 [%2] [%3] [%4]").arg(t.text("Bsask"), t.text("Pkodas"), t.text("Projekt"),
+                                                        t.text("Objekt"));
+        out.sort();
+        return out;
+    };
+    OperationCardModel card(dataFolder());
+    typeNew(card, {line("6110", 10, 0, "0", "00", "0"), line("2410", 0, 10, "2")});
+    for (const char *none : {"0", " 00 "}) {
+        card.setDepartmentText(QString::fromLatin1(none));
+        EXPECT_TRUE(card.leaveDepartment()) << none;
+        EXPECT_EQ(card.departmentText, QString()) << none;
+    }
+    card.appendLine();
+    card.setLineValue(2, ledger::ColBsask, "6300");
+    ASSERT_TRUE(card.leaveAccountColumn(2));
+    EXPECT_EQ(card.lines.at(2).Pkod, QString()) << "the card's none given to the line";
+    card.setLineValue(2, ledger::ColDsuma, "5");
+    card.setLineValue(1, ledger::ColKsuma, "15");
+    ASSERT_EQ(card.save(), Result::Saved) << prompter.texts().join('|').toStdString();
+    EXPECT_TRUE(prompter.texts().isEmpty());
+    EXPECT_EQ(stored(card.Dnum), (QStringList{"2410 [2] [] []", "6110 [] [] []", "6300 [] [] []"}));
+
+    // Stored by an older save with departments of 0.
+    add("Buh1.db", {{"Dtip", 1}, {"Dnum", 40}, {"Odata", "2025.03.01"}, {"Rdata", "2025.03.01"}});
+    for (const auto &[side, account] : {std::pair{1, "6110"}, {2, "2410"}})
+        add("buh2.db", {{"Dtip", 1}, {"Dnum", 40}, {"Sapoz", side}, {"Bsask", account}, {"Pkodas", 0},
+                        {"Rdata", "2025.03.01"}, {"Suma", 7.0}});
+    ledger::RecalculateLedgerBalances(nullptr, dataFolder());
+    prompter.asked.clear();
+    OperationCardModel old(dataFolder());
+    old.showOperation(1, 40);
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('|').toStdString();
+    EXPECT_EQ(old.departmentText, QString());
+    ASSERT_EQ(old.lines.size(), 2);
+    EXPECT_EQ(old.lines.at(0).Pkod, QString());
+    old.setCommentText("Pataisyta");
+    EXPECT_EQ(old.save(), Result::Saved) << prompter.texts().join('|').toStdString();
+    EXPECT_TRUE(prompter.texts().isEmpty());
+    EXPECT_EQ(stored(40), (QStringList{"2410 [] [] []", "6110 [] [] []"}));
+    expectTurnoversEqualLines();
+}
+
 // An operation of many lines looks each distinct department, project and
 // object up once: 300 lines read the dictionaries no more than 2 do.
 TEST_F(OperationCard, ALongOperationLooksEachCodeUpOnce) {
@@ -236,11 +309,58 @@ TEST_F(OperationCard, LeavingATakenNumberShowsMessage4AndProposesTheNextFree) {
     }
 }
 
-TEST_F(OperationCard, AZeroLineIsNotPostedWhileItsHeaderIs) {
+// The card's department typed after the lines is given to the lines that
+// name none, as it is to the lines typed after it: when it is left (shown
+// at once in the grid), else by the save; a line's own department stays. An
+// unknown one is refused and given to no line. Opened again, the operation
+// shows it.
+TEST_F(OperationCard, TheDepartmentTypedAfterTheLinesIsGivenToTheLinesWithNone) {
+    const auto stored = [&](int dnum) {
+        QStringList out;
+        for (const testsupport::StoredRow &t : testsupport::ReadKeyRows(dataFolder(), "buh2.db", "Dtip;Dnum", {1, dnum}))
+            out << t.text("Bsask") + u' ' + t.text("Pkodas");
+        out.sort();
+        return out;
+    };
+    for (const bool left : {true, false}) {
+        SCOPED_TRACE(left ? "left" : "not left before the save");
+        OperationCardModel card(dataFolder());
+        typeNew(card, {line("6110", 10, 0), line("6300", 5, 0, "2"), line("2410", 0, 15)});
+        card.setDepartmentText("9");
+        prompter.asked.clear();
+        if (left) EXPECT_FALSE(card.leaveDepartment());
+        EXPECT_EQ(card.save(), Result::Refused);
+        EXPECT_EQ(prompter.texts().last(), QStringLiteral("Kodo 9 nėra žodynuose!"));
+        EXPECT_EQ(card.lines.at(0).Pkod, QString());
+        card.setDepartmentText("1");
+        if (left) {
+            EXPECT_TRUE(card.leaveDepartment());
+            EXPECT_EQ(card.lines.at(0).Pkod, "1") << "shown at once";
+        }
+        prompter.asked.clear();
+        ASSERT_EQ(card.save(), Result::Saved) << prompter.texts().join('|').toStdString();
+        EXPECT_EQ(stored(card.Dnum), (QStringList{"2410 1", "6110 1", "6300 2"}));
+        OperationCardModel again(dataFolder());
+        again.showOperation(1, card.Dnum);
+        EXPECT_EQ(again.departmentText, "1");
+    }
+    expectTurnoversEqualLines();
+}
+
+// A line of no amount is not posted while the lines with one are; a card
+// whose lines have no amount is refused with the reason, its lines kept,
+// never stored as an operation without a line.
+TEST_F(OperationCard, AZeroLineIsNotPostedAndAnOperationOfNoneIsRefused) {
     OperationCardModel card(dataFolder());
     typeNew(card, {line("6110", 0, 0)});
-    EXPECT_EQ(card.save(), Result::Saved);
-    EXPECT_EQ(rows("Buh1.db"), 1);
+    EXPECT_EQ(card.save(), Result::Refused);
+    EXPECT_EQ(prompter.texts(),
+              QStringList{QStringLiteral("Operacijoje nėra eilutės su suma: įveskite debeto arba kredito sumą.")});
+    ASSERT_EQ(card.lines.size(), 1);
+    EXPECT_EQ(card.lines.at(0).Bsask, "6110");
+    EXPECT_TRUE(card.changed);
+    EXPECT_TRUE(card.isNew);
+    EXPECT_EQ(rows("Buh1.db"), 0);
     EXPECT_EQ(rows("buh2.db"), 0);
 
     OperationCardModel second(dataFolder());

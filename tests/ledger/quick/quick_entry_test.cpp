@@ -1,4 +1,5 @@
 #include "support/company_session.h"
+#include "support/other_station.h"
 #include "support/table_rows.h"
 
 #include "core/clock.h"
@@ -151,6 +152,17 @@ TEST_F(QuickEntry, RowsPostAsOperationsNumberedAfterTheLastManualOne) {
     expectTurnoversEqualLines();
 }
 
+// 0 typed into a department, project or object cell is none: taken without
+// a word, the cell left empty, the line stored with none.
+TEST_F(QuickEntry, ZeroInACodeCellIsNoneAndStoredAsNone) {
+    type("S-1", "6110", "2410", "10", {"0", "00", "0", "-0", "0", "0"});
+    EXPECT_EQ(model_->data(model_->index(0, M::DPkodas), Qt::DisplayRole).toString(), QString());
+    EXPECT_TRUE(model_->post());
+    EXPECT_TRUE(prompter_.asked.empty()) << prompter_.texts().join('\n').toStdString();
+    EXPECT_EQ(operations(), QStringList{"1: 2026.05.15 Gegužė S-1 | 6110    10.00 | 2410    10.00"});
+    expectTurnoversEqualLines();
+}
+
 TEST_F(QuickEntry, ChangedRowReplacesItsOperationAndUntouchedOnesStay) {
     type("A", "6110", "2410", "100");
     type("B", "5000", "2410", "40");
@@ -200,6 +212,25 @@ TEST_F(QuickEntry, FailingRowPostsNothingAndNamesEveryMissingCode) {
     EXPECT_EQ(count("Buh1.db"), 0);
     EXPECT_EQ(model_->number(0), 0);
     EXPECT_TRUE(model_->isModified());  // nothing may vanish on close without the question
+}
+
+// A department deleted by another station after the checks looked it up,
+// while the post waits to begin its write: the write looks the codes up
+// again and names the failing row's unknown codes as the checks do, nothing
+// posted.
+TEST_F(QuickEntry, ACodeAnotherStationDeletesAfterTheChecksIsRefusedByTheWrite) {
+    type("A", "6110", "2410", "10");
+    type("B", "6110", "2410", "20", {"2", "2"});
+    testsupport::OtherStation other(dataFolder());
+    ASSERT_TRUE(other.writeWhenWaitedFor("DELETE FROM padal WHERE Kodas = 2"));
+    EXPECT_FALSE(model_->post());
+    EXPECT_EQ(prompter_.texts(), (QStringList{"Kodo 2 nėra žodynuose!", "Kodo 2 nėra žodynuose!"}));
+    EXPECT_EQ(other.committedOnWait(), 1);
+    EXPECT_EQ(model_->failedRow(), 1);
+    EXPECT_EQ(model_->failedColumn(), M::DPkodas);
+    EXPECT_EQ(count("Buh1.db"), 0);
+    EXPECT_EQ(model_->number(0), 0);
+    EXPECT_TRUE(model_->isModified());
 }
 
 TEST_F(QuickEntry, EngineFailureRollsTheWholeBatchBack) {

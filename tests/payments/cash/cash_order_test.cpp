@@ -9,6 +9,7 @@
 #include "core/text_helpers.h"
 #include "ledger/operation_delete.h"
 #include "payments/cash/cash_order.h"
+#include "support/other_station.h"
 #include "support/table_rows.h"
 
 #include <gtest/gtest.h>
@@ -145,6 +146,22 @@ TEST_F(CashOrderTest, RefusalsWriteNothing) {
         EXPECT_EQ(count("KASA.DB"), 0);
         EXPECT_EQ(count("Buh1.db"), 0);
     }
+}
+
+// The correspondent account deleted by another station after the checks,
+// while the save waits to begin its write: the write looks it up again,
+// stores nothing and says what the checks say of it.
+TEST_F(CashOrderTest, AnAccountAnotherStationDeletesAfterTheChecksIsRefusedByTheWrite) {
+    testsupport::OtherStation other(dataFolder());
+    CashOrderModel m(dataFolder());
+    fillExample(m);
+    ASSERT_TRUE(other.writeWhenWaitedFor("DELETE FROM sask WHERE BSASK = '2440'"));
+    EXPECT_FALSE(m.Uzrasyti(script.answering()));
+    EXPECT_EQ(script.texts(), QStringList{QStringLiteral("Sąskaitos 2440 nėra žodynuose!")});
+    EXPECT_EQ(other.committedOnWait(), 1);
+    EXPECT_TRUE(m.accountRefused);
+    EXPECT_EQ(count("KASA.DB"), 0);
+    EXPECT_EQ(count("Buh1.db"), 0);
 }
 
 TEST_F(CashOrderTest, AFailureBeforeTheCommitLeavesNeitherRowNorOperation) {

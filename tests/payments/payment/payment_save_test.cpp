@@ -14,6 +14,7 @@
 #include "payments/receipt_model.h"
 #include "payments/payment_numbers.h"
 #include "support/table_rows.h"
+#include "support/other_station.h"
 #include "support/query_plan_check.h"
 #include "support/recalc_check.h"
 #include "support/statement_counter.h"
@@ -483,8 +484,59 @@ TEST_F(PaymentSaveTest, AClientOrEmployeeNoDictionaryHoldsIsNotStored) {
             EXPECT_EQ(count(QString::fromLatin1(side.header)), 0);
             EXPECT_EQ(count(QStringLiteral("buh1.db")), 0);
             EXPECT_TRUE(m->modified);
+            EXPECT_EQ(m->refusedCode.field, field.employee ? QStringLiteral("MatAts") : QStringLiteral("Tpkodas"));
         }
+    // The client deleted by another station after the checks, while the
+    // save waits to begin its write: the write looks it up again.
+    for (const Side &side : sides) {
+        SCOPED_TRACE(std::string(side.name) + " client deleted at the write");
+        testsupport::OtherStation other(dataFolder());
+        // The payment pays a bill of the client, the receipt is an advance.
+        const bool payment = std::string(side.name) == "payment";
+        if (payment) bookEntry(7, QStringLiteral("S-7"), 130.00);
+        std::unique_ptr<Model> m = side.create();
+        m->paymentDate = m->operationDate = QStringLiteral("2025.03.05");
+        EXPECT_TRUE(m->Edit4Exit(QString::number(kBank)));
+        if (!payment) m->Box3Click(true);
+        EXPECT_TRUE(side.enter(*m, false, QString::number(paytest::kClient)));
+        m->Edit10Exit(QStringLiteral("130"));
+        ASSERT_TRUE(other.writeWhenWaitedFor("DELETE FROM pirktiek WHERE Tpkodas = 7"));
+        script.met.clear();
+        EXPECT_FALSE(m->Uzrasyti(script.answering()));
+        EXPECT_EQ(script.texts(), QStringList{QStringLiteral("Kodo 7 nėra žodynuose!")});
+        EXPECT_EQ(other.committedOnWait(), 1);
+        EXPECT_EQ(m->refusedCode.field, QStringLiteral("Tpkodas"));
+        EXPECT_EQ(count(QString::fromLatin1(side.header)), 0);
+        EXPECT_EQ(count(QStringLiteral("buh1.db")), 0);
+        EXPECT_TRUE(m->modified);
+        TearDown();
+        SetUp();
+    }
     testsupport::ExpectRecalculationsChangeNothing(dataFolder());
+}
+
+// 0 typed into the client's or the person's field is none, as nothing typed
+// is: left without a word, the field empty.
+TEST_F(PaymentSaveTest, ZeroAsAClientOrPersonIsNone) {
+    PaymentModel payment(dataFolder(), work_.path());
+    payment.StartNewPayment(false);
+    payments::ReceiptModel receipt(dataFolder(), work_.path());
+    receipt.StartNewReceipt(false);
+    prompter.asked.clear();
+    for (const char *none : {"0", " 00 "}) {
+        SCOPED_TRACE(none);
+        const QString typed = QString::fromLatin1(none);
+        EXPECT_TRUE(payment.Edit6Exit(typed));
+        EXPECT_TRUE(payment.EditAsmuoExit(typed));
+        EXPECT_TRUE(receipt.Edit6Exit(typed));
+        EXPECT_TRUE(receipt.EditAsmuoExit(typed));
+        for (const payments::MoneyDocumentModel *m : {static_cast<const payments::MoneyDocumentModel *>(&payment),
+                                                        static_cast<const payments::MoneyDocumentModel *>(&receipt)}) {
+            EXPECT_EQ(m->clientText, QString());
+            EXPECT_EQ(m->employeeText, QString());
+        }
+    }
+    EXPECT_EQ(prompter.texts(), QStringList());
 }
 
 TEST_F(PaymentSaveTest, AnAdvanceIsBookedToThePrepaymentInvoicesOwnAccount) {

@@ -475,4 +475,34 @@ TEST_F(PaymentWindowTest, ABoxThatCannotBeTickedSaysWhy) {
     EXPECT_EQ(prompter.texts().size(), 1);
 }
 
+// A client or person code the save refuses puts the focus in its edit, the
+// code there to be typed over, as the other documents do: a code typed and
+// left with its message, then "Gerai" on an advance.
+TEST_F(PaymentWindowTest, ARefusedClientOrPersonCodeTakesTheFocusToItsEdit) {
+    const struct {
+        const char *name;
+        QLineEdit *TMokejimas::*edit;
+        const char *typed;
+    } cases[] = {{"the client", &TMokejimas::Edit6, "99"}, {"the person", &TMokejimas::EditAsmuo, "98"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TMokejimas *w = openNew();
+        ASSERT_NE(w, nullptr);
+        typeInto(w->Edit4, QStringLiteral("1"));
+        click(w->Box3);
+        QLineEdit *edit = w->*c.edit;
+        typeInto(edit, QString::fromLatin1(c.typed));
+        typeInto(w->Edit10, QStringLiteral("130"));
+        const QString said = QStringLiteral("Kodo %1 nėra žodynuose!").arg(QString::fromLatin1(c.typed));
+        prompter.asked.clear();
+        run(core::ActionGerai);
+        EXPECT_EQ(prompter.texts(), QStringList{said});
+        EXPECT_EQ(QApplication::focusWidget(), edit);
+        EXPECT_EQ(edit->selectedText(), QString::fromLatin1(c.typed)) << edit->text().toStdString();
+        EXPECT_EQ(count(QStringLiteral("mok1.db")), 0);
+        TearDown();
+        SetUp();
+    }
+}
+
 }  // namespace

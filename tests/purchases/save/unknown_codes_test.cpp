@@ -10,6 +10,7 @@
 #include "purchases/invoice/invoice_model.h"
 #include "purchases/prepayment_typing.h"
 #include "purchases/undo_steps.h"
+#include "support/deleted_meanwhile.h"
 #include "support/recalc_check.h"
 
 namespace {
@@ -147,6 +148,98 @@ TEST_F(UnknownCodeTest, ThePrepaymentInvoiceRefusesAnUnknownSupplierOrDepartment
         c.spoil(m);
         expectRefused(c, [&] { return m.Uzrasyti(m.answers); }, m.refusedCode.field);
         EXPECT_TRUE(m.changed);
+    }
+}
+
+// Another station deletes a code after the save's checks looked it up: while
+// the save's question waits ("Dokumentas nebus užrašytas į bendrąjį
+// žurnalą! Ar teisinga data?", a new supplier's card lets it go, having no
+// documents yet), or while the save waits to begin its write. "Taip" stores
+// nothing: the write looks the codes up again and says what the field says
+// of a code its dictionary lacks, the focus there.
+TEST_F(UnknownCodeTest, ACodeAnotherStationDeletesAfterTheChecksIsRefusedByTheWrite) {
+    const QString question = QStringLiteral("Dokumentas nebus užrašytas į bendrąjį žurnalą! Ar teisinga data?");
+    struct Case {
+        const char *name;
+        bool atQuestion;  // else at the write's wait
+        const char *deletion;
+        QString said, field;
+        // Types the document and saves it with the answers given.
+        std::function<bool(const core::Answers &, QString *refused)> save;
+    };
+    const Case cases[] = {
+        {"the invoice's new supplier, at the question", true, "DELETE FROM pirktiek WHERE Tpkodas = 300",
+         QStringLiteral("Kodo 300 nėra žodynuose!"), QStringLiteral("TpKodas"),
+         [this](const core::Answers &a, QString *refused) {
+             purchases::PurchaseInvoiceModel m;
+             typeWorkedExample(m);
+             m.header.TpKodas = 300;
+             m.LeaveSupplier();
+             // Before the purchases' journal starts: question 8.
+             m.header.FaktD = QStringLiteral("2023.12.15");
+             m.LeaveInvoiceDate(true);
+             m.ClickBookBox(true);
+             const bool saved = m.Uzrasyti(a);
+             *refused = m.refusedCode.field;
+             EXPECT_TRUE(m.modified);
+             return saved;
+         }},
+        {"the invoice's department, at the write", false, "DELETE FROM padal WHERE Kodas = 1",
+         QStringLiteral("Kodo 1 nėra žodynuose!"), QStringLiteral("PKodas"),
+         [this](const core::Answers &a, QString *refused) {
+             purchases::PurchaseInvoiceModel m;
+             typeWorkedExample(m);
+             m.ClickBookBox(true);
+             const bool saved = m.Uzrasyti(a);
+             *refused = m.refusedCode.field;
+             return saved;
+         }},
+        {"the bill's new supplier, at the question", true, "DELETE FROM pirktiek WHERE Tpkodas = 300",
+         QStringLiteral("Kodo 300 nėra žodynuose!"), QStringLiteral("TpKodas"),
+         [](const core::Answers &a, QString *refused) {
+             purchases::PurchaseBillModel m;
+             m.NewBill();
+             m.date = m.operationDate = QStringLiteral("2023.12.15");
+             EXPECT_TRUE(m.LeaveSupplier(300));
+             m.LeaveSupplierNumber(QStringLiteral("S-1"));
+             purchases::BillLine l;
+             l.Nr = m.NewLine();
+             l.Saskaita = QStringLiteral("6000");
+             l.Suma = 10.00;
+             l.Pvm = 1;
+             m.updateLine(l);
+             m.ClickConfirm(true);
+             const bool saved = m.Uzrasyti(a);
+             *refused = m.refusedCode.field;
+             EXPECT_FALSE(m.confirmed) << "unticked, as its checks untick a refused bill";
+             return saved;
+         }},
+        {"the prepayment invoice's supplier, at the write", false, "DELETE FROM pirktiek WHERE Tpkodas = 100",
+         QStringLiteral("Kodo 100 nėra žodynuose!"), QStringLiteral("TpKodas"),
+         [this](const core::Answers &a, QString *refused) {
+             purchases::PurchasePrepaymentModel m(dataFolder(), work_.path(), pdbPath());
+             m.answers = a;
+             purchasetest::TypePrepayment(m, 10, 2.00);
+             const bool saved = m.Uzrasyti(a);
+             *refused = m.refusedCode.field;
+             EXPECT_TRUE(m.changed);
+             return saved;
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        addRow("Pirktiek.db", {{"Tpkodas", 300}, {"TPav", "UAB Naujas"}, {"Ksask2", "4430"}});
+        const QStringList before = stored();
+        testsupport::DeletedMeanwhile other(dataFolder(), c.deletion, c.atQuestion ? question : QString());
+        QString refused;
+        EXPECT_FALSE(c.save(other.answers(), &refused));
+        EXPECT_EQ(other.met, other.expected(c.said));
+        EXPECT_TRUE(other.deletedOnce());
+        EXPECT_EQ(refused, c.field);
+        EXPECT_EQ(stored(), before);
+        testsupport::ExpectRecalculationsChangeNothing(dataFolder(), work_.path());
+        TearDown();
+        SetUp();
     }
 }
 

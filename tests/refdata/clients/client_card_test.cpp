@@ -5,6 +5,7 @@
 #include "core/prompter.h"
 #include "platform/db/folder.h"
 #include "refdata/refdata_fixture.h"
+#include "support/other_station.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -157,6 +158,32 @@ TEST_F(ClientCard, DeletingAsksAndNoWritesNothing) {
     EXPECT_TRUE(keys("tiekpadal.db", "TpKodas").isEmpty());
     EXPECT_EQ(card.code(), 9);
     EXPECT_FALSE(card.isModified());
+}
+
+// A supplier with no documents yet is deleted by "Taip"; another station
+// stores an invoice of it while the question waits: the deletion looks
+// again inside its write, refuses as it refuses a supplier with documents,
+// and the supplier stays with its accounts and departments.
+TEST_F(ClientCard, AnInvoiceStoredWhileTheQuestionWaitsKeepsTheSupplier) {
+    struct InvoiceMeanwhile : core::ScriptedPrompter {
+        testsupport::OtherStation *other = nullptr;
+        core::Answer askWith(const QString &caption, const QString &text, bool withCancel,
+                             const core::PromptOptions &options) override {
+            EXPECT_TRUE(other->write("INSERT INTO pirkim1 (FaktNr, TpKodas) VALUES (77, 5)"));
+            answers = {core::Answer::Yes};
+            return ScriptedPrompter::askWith(caption, text, withCancel, options);
+        }
+    } prompter;
+    testsupport::OtherStation other(dataFolder());
+    prompter.other = &other;
+    core::ScopedPrompter scoped(&prompter);
+    ClientCardModel card(dataFolder());
+    ASSERT_TRUE(card.load(5));
+    EXPECT_FALSE(card.remove());
+    EXPECT_EQ(prompter.texts(), (QStringList{"Ar tikrai pašalinti šį įrašą ?", "Negalima pašalinti! Yra įvesta duomenų!"}));
+    EXPECT_EQ(keys("Pirktiek.db", "Tpkodas"), QStringList({"3", "5", "9"}));
+    EXPECT_EQ(keys("tieksask.db", "Tiekejas").size(), 31);
+    EXPECT_EQ(keys("tiekpadal.db", "TpKodas"), QStringList{"5"});
 }
 
 // Each refusal writes none of the three tables and keeps every edit.

@@ -198,6 +198,15 @@ TEST_F(HeaderFieldsTest, DepartmentLimitAndLookUp) {
     EXPECT_EQ(fields->departmentSubaccount, "9");
     EXPECT_EQ(model->header.PKodas, 32760);
     EXPECT_EQ(prompter_.texts().size(), 1);
+
+    // 0 is no department, as nothing typed is: taken without a word.
+    for (const char *none : {"0", " 00 "}) {
+        fields->departmentText = QString::fromLatin1(none);
+        EXPECT_TRUE(fields->Edit13Exit()) << none;
+        EXPECT_EQ(model->header.PKodas, 0) << none;
+        EXPECT_TRUE(fields->departmentName.isEmpty()) << none;
+    }
+    EXPECT_EQ(prompter_.texts().size(), 1);
 }
 
 TEST_F(HeaderFieldsTest, DepartmentChangeRecomputesOnlyWithANetTotal) {

@@ -1,6 +1,8 @@
 #include "sales/returns/return_fixture.h"
 
 #include "platform/db/folder.h"
+#include "sales/deleted_codes.h"
+#include "support/deleted_meanwhile.h"
 #include "support/table_rows.h"
 #include "platform/db/transaction.h"
 #include "platform/ini/ini_file.h"
@@ -391,6 +393,36 @@ TEST_F(ReturnFixture, TheSaveChecksStopItBeforeAnythingIsWritten) {
                                        : c.shown.startsWith(QStringLiteral("Kodo 5")) ? QStringLiteral("TpKodas")
                                                                                       : QString());
         core::companySettings() = kept;
+    }
+}
+
+// Another station deletes a code after the save's checks looked it up: the
+// buyer while the date question waits, the department while the save waits
+// to begin its write. The write looks them up again: nothing stored, the
+// field's message, the focus there, the return still confirmed.
+TEST_F(ReturnFixture, ACodeAnotherStationDeletesAfterTheChecksIsRefusedByTheWrite) {
+    const QString question = QStringLiteral("Ar teisingai užrašėte datą : 2024.03.05");
+    for (const salestest::DeletedCode &c : salestest::BuyerAndDepartmentDeleted()) {
+        SCOPED_TRACE(c.name);
+        const core::CompanySettings kept = core::companySettings();
+        SalesReturnModel r(dataFolder(), work_.path(), pdbPath());
+        ASSERT_NO_FATAL_FAILURE(startReturn(r, 4, true));
+        ASSERT_TRUE(r.LeaveDepartment(1));
+        core::companySettings().dateWindow = c.atQuestion;
+        core::companySettings().TIK_DATA_E1 = "2024.01.01";
+        core::companySettings().TIK_DATA_E2 = "2024.01.31";
+        const QStringList before = snapshot();
+        testsupport::DeletedMeanwhile other(dataFolder(), c.deletion, c.atQuestion ? question : QString());
+        EXPECT_FALSE(r.SaveReturn(other.answers()));
+        EXPECT_EQ(other.met, other.expected(c.said));
+        EXPECT_TRUE(other.deletedOnce());
+        EXPECT_EQ(r.refusedCode.field, c.field);
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_TRUE(r.modified);
+        EXPECT_TRUE(r.confirmed);
+        core::companySettings() = kept;
+        TearDown();
+        SetUp();
     }
 }
 

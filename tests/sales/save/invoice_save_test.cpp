@@ -18,6 +18,8 @@
 #include "sales/invoice/invoice_model.h"
 #include "sales/invoice/invoice_save.h"
 #include "sales/invoice/stock_issue.h"
+#include "sales/deleted_codes.h"
+#include "support/deleted_meanwhile.h"
 #include "support/scripted_answers.h"
 
 #include <QMap>
@@ -622,8 +624,8 @@ TEST_F(InvoiceSaveTest, UnknownAnalyticsStopTheSaveAndNotesBecomeGoodsTexts) {
 // A code no dictionary holds, typed into a field that looks it up when left
 // ("Kodo 9 nėra žodynuose!", the code stays) or gone from its dictionary
 // before "Gerai": the save says the field's message, names the field and
-// stores nothing. The department is looked up again by the save; the goods
-// and the buyer were before.
+// stores nothing. The department and the buyer are looked up again by the
+// save, the focus going to their field; the goods were before.
 TEST_F(InvoiceSaveTest, ACodeNoDictionaryHoldsStopsTheSaveWithItsFieldsMessage) {
     struct Case {
         const char *name;
@@ -647,7 +649,7 @@ TEST_F(InvoiceSaveTest, ACodeNoDictionaryHoldsStopsTheSaveWithItsFieldsMessage) 
          {"Kodo 10 nėra žodynuose!"}, QString()},
         {"a buyer removed meanwhile",
          [this](InvoiceModel &) { testsupport::RemoveRows(dataFolder(), QStringLiteral("Pirktiek.db"), {5}); },
-         {"Kodo 5 nėra žodynuose!"}, QString()},
+         {"Kodo 5 nėra žodynuose!"}, QStringLiteral("TpKodas")},
         {"an agent typed and left",
          [](InvoiceModel &m) {
              sales::HeaderFields fields(m);
@@ -670,6 +672,34 @@ TEST_F(InvoiceSaveTest, ACodeNoDictionaryHoldsStopsTheSaveWithItsFieldsMessage) 
         EXPECT_TRUE(m.changed);
         EXPECT_EQ(m.lines().size(), 1);
         // The dictionaries whole again for the next case.
+        TearDown();
+        SetUp();
+    }
+}
+
+// Another station deletes a code after the save's checks looked it up: the
+// buyer while the date question waits, the department while the save waits
+// to begin its write. The write looks them up again: nothing stored, the
+// field's message, the focus there.
+TEST_F(InvoiceSaveTest, ACodeAnotherStationDeletesAfterTheChecksIsRefusedByTheWrite) {
+    const QString question = QStringLiteral("Ar teisingai užrašėte datą : 2024.03.05 ; 2024.03.05");
+    for (const salestest::DeletedCode &c : salestest::BuyerAndDepartmentDeleted()) {
+        SCOPED_TRACE(c.name);
+        core::CompanySettings &cs = core::companySettings();
+        cs.dateWindow = true;
+        cs.TIK_DATA_E1 = QStringLiteral("2024.01.01");
+        cs.TIK_DATA_E2 = QStringLiteral("2024.01.31");
+        InvoiceModel m;
+        fill(m, 2, true);
+        const QStringList before = snapshot(dataFolder());
+        testsupport::DeletedMeanwhile other(dataFolder(), c.deletion, c.atQuestion ? question : QString());
+        EXPECT_FALSE(m.Uzrasyti(other.answers()));
+        // The date question comes either way: the window is set for both.
+        EXPECT_EQ(other.met, (QStringList{question, c.said}));
+        EXPECT_TRUE(other.deletedOnce());
+        EXPECT_EQ(m.refusedCode.field, c.field);
+        EXPECT_EQ(snapshot(dataFolder()), before);
+        EXPECT_TRUE(m.changed);
         TearDown();
         SetUp();
     }

@@ -14,6 +14,7 @@
 #include "stock/undo_steps.h"
 #include "stock/write_off_model.h"
 #include "support/bad_inputs.h"
+#include "support/other_station.h"
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,40 @@ TEST_F(MovementTest, TheWorkedExampleIssuesReceivesAndPosts) {
     EXPECT_FALSE(m->changed);
     ASSERT_EQ(m->lines().size(), 1) << "two portions show as one line";
     EXPECT_DOUBLE_EQ(m->lines().first().Kiekis, 12);
+}
+
+// The receiver deleted by another station after the checks looked it up,
+// while the save waits to begin its write: the write looks it up again,
+// stores and issues nothing, says what the receiver's edit says and keeps
+// the box ticked.
+TEST_F(MovementTest, AReceiverAnotherStationDeletesAfterTheChecksIsRefusedByTheWrite) {
+    twoLots();
+    testsupport::OtherStation other(dataFolder());
+    auto m = newMovement();
+    addLine(*m, 10, 12);
+    m->confirmClicked(true);
+    ASSERT_TRUE(other.writeWhenWaitedFor("DELETE FROM padal WHERE Kodas = 2"));
+    EXPECT_FALSE(m->Uzrasyti());
+    EXPECT_EQ(script_.texts(), QStringList{QStringLiteral("Kodo 2 nėra žodynuose!")});
+    EXPECT_EQ(other.committedOnWait(), 1);
+    EXPECT_EQ(m->refusedCode.field, QStringLiteral("Gavejas"));
+    EXPECT_EQ(movementRows(), QStringList());
+    EXPECT_EQ(lot("B1"), (LotState{0, 0, false}));
+    EXPECT_TRUE(m->confirmBox);
+    EXPECT_TRUE(m->changed);
+}
+
+// The client of 0 is none: left without a word, the movement saved.
+TEST_F(MovementTest, AClientOfZeroIsNone) {
+    twoLots();
+    auto m = newMovement();
+    m->movementKind = 1;
+    m->clientText = QStringLiteral("0");
+    m->clientExit();
+    addLine(*m, 10, 2);
+    ASSERT_TRUE(m->Uzrasyti());
+    EXPECT_EQ(m->lastSave, stock::MovementSaved::Saved);
+    EXPECT_EQ(script_.texts(), QStringList());
 }
 
 TEST_F(MovementTest, BetweenDepartmentsOfOneAccountBothSidesShowOnOnePreviewRow) {

@@ -10,6 +10,7 @@
 #include "platform/excel/workbook.h"
 #include "platform/ini/ini_file.h"
 #include "support/hostile_files.h"
+#include "support/deleted_meanwhile.h"
 #include "support/paradox_writer.h"
 #include "support/sparse_file.h"
 
@@ -206,6 +207,63 @@ TEST_F(WriteOffEdgesTest, TheSavesQuestionsAndRefusals) {
         EXPECT_EQ(m->confirmBox, c.boxAfter);
         EXPECT_TRUE(turnoversAgree());
     }
+}
+
+// Another station deletes a code after the save's checks looked it up: the
+// line's expense account while "Dokumentas nebus užrašytas į bendrąjį
+// žurnalą!" waits, the department while the save waits to begin its write.
+// "Taip" stores nothing: the write looks them up again and says what the
+// checks say (an account unticks the box, as there).
+TEST_F(WriteOffEdgesTest, ACodeAnotherStationDeletesAfterTheChecksIsRefusedByTheWrite) {
+    const QString question = QStringLiteral("Dokumentas nebus užrašytas į bendrąjį žurnalą! Ar teisinga data?");
+    const struct {
+        const char *name;
+        bool atQuestion;
+        const char *deletion;
+        QString said, field;
+        bool boxAfter;
+    } cases[] = {
+        {"the line's account, at the question", true, "DELETE FROM sask WHERE BSASK = '6000'",
+         QStringLiteral("Sąskaitos 6000 nėra žodynuose!"), QStringLiteral("SasD"), false},
+        {"the department, at the write", false, "DELETE FROM padal WHERE Kodas = 1",
+         QStringLiteral("Kodo 1 nėra žodynuose!"), QStringLiteral("Pkodas"), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        put(ddf::PARDSASK::table_, {{"Fdata", "2024.04.01"}});
+        putLot({"B1", 1, "2024.03.01", 10, 2.00, 20.00});
+        auto m = model();
+        addLine(*m, 10, 2, 2.00);
+        m->confirmBox = true;
+        testsupport::DeletedMeanwhile other(dataFolder(), c.deletion, c.atQuestion ? question : QString());
+        m->answers = other.answers();
+        EXPECT_FALSE(m->Uzrasyti());
+        // The question comes either way: the journal starts after the date.
+        EXPECT_EQ(other.met, (QStringList{question, c.said}));
+        EXPECT_TRUE(other.deletedOnce());
+        EXPECT_EQ(m->refusedCode.field, c.field);
+        EXPECT_EQ(count(ddf::Atsnur1::table_), 0);
+        EXPECT_EQ(lot("B1").issued, 0);
+        EXPECT_EQ(m->confirmBox, c.boxAfter);
+        EXPECT_TRUE(m->changed);
+    }
+}
+
+// A department of 0 is none, as nothing typed is: left without a word, and
+// the save asks for one.
+TEST_F(WriteOffEdgesTest, ADepartmentOfZeroIsNoneAndTheSaveAsksForOne) {
+    putLot({"B1", 1, "2024.03.01", 10, 2.00, 20.00});
+    auto m = model();
+    addLine(*m, 10, 2, 2.00);
+    script_.met.clear();
+    m->departmentText = QStringLiteral("0");
+    EXPECT_TRUE(m->EnterDepartment());
+    EXPECT_EQ(script_.texts(), QStringList());
+    EXPECT_FALSE(m->Uzrasyti());
+    EXPECT_EQ(script_.texts(), QStringList{QStringLiteral("Būtina nurodyti padalinį")});
+    EXPECT_EQ(count(ddf::Atsnur1::table_), 0);
 }
 
 TEST_F(WriteOffEdgesTest, ZeroLinesAreNotStoredAndAnEmptyWriteOffSavesNothing) {

@@ -218,6 +218,63 @@ TEST_F(CardWindow, TheEnterThatBringsTheFocusIntoTheGridIsNotActedOn) {
     EXPECT_EQ(column(w), ledger::ColDsuma);
 }
 
+// The card's department typed after the lines, left by a click on the
+// grid: the lines without one show it at once and are stored with it; 0
+// there is none, taken without a word. "Užrašyti" on a card whose only line
+// has an account and no amount says why it stores nothing and keeps it.
+TEST_F(CardWindow, TheDepartmentTypedAfterTheLinesAndALineWithoutAnAmount) {
+    TOperpForma *w = open(newCardRequest());
+    ASSERT_TRUE(w);
+    QTest::mouseClick(w->PDBGrid->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::qWait(20);
+    typeCell(w, "6110");
+    typeCell(w, "10");
+    typeCell(w, "2410");
+    QTest::keyClick(w->PDBGrid, Qt::Key_Return);
+    QTest::keyClick(w->PDBGrid, Qt::Key_Return);
+    QTest::qWait(20);
+    ASSERT_EQ(w->model().lines.size(), 3);
+    const auto typeDepartment = [&](const char *typed) {
+        QTest::mouseClick(w->PadalinysEdit, Qt::LeftButton);
+        w->PadalinysEdit->selectAll();
+        QTest::keyClicks(w->PadalinysEdit, QString::fromLatin1(typed));
+        QTest::mouseClick(w->PDBGrid->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::qWait(20);
+    };
+    typeDepartment("0");
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('|').toStdString();
+    EXPECT_EQ(w->PadalinysEdit->text(), QString());
+    typeDepartment("1");
+    EXPECT_EQ(w->PadalinysLabel->text(), QStringLiteral("Centras"));
+    EXPECT_EQ(w->PDBGrid->model()->index(0, ledger::ColPkod).data().toString(), QStringLiteral("1"));
+    EXPECT_EQ(w->PDBGrid->model()->index(1, ledger::ColPkod).data().toString(), QStringLiteral("1"));
+    EXPECT_EQ(w->PDBGrid->model()->index(2, ledger::ColPkod).data().toString(), QString()) << "an empty line";
+    QTest::mouseClick(w->SpeedButton5, Qt::LeftButton);
+    QTest::qWait(10);
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('|').toStdString();
+    QStringList stored;
+    for (const testsupport::StoredRow &r : testsupport::ReadRows(dataFolder(), "buh2.db"))
+        stored << r.text("Bsask") + u' ' + r.text("Pkodas");
+    stored.sort();
+    EXPECT_EQ(stored, (QStringList{"2410 1", "6110 1"}));
+
+    // A new card: one line with an account and no amount.
+    core::FormRegistry::instance().open(newCardRequest(), nullptr);
+    QTest::qWait(10);
+    ASSERT_EQ(w->windowTitle(), QStringLiteral("Naujos operacijos įvedimas"));
+    QTest::mouseClick(w->PDBGrid->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::qWait(20);
+    typeCell(w, "6300");
+    QTest::mouseClick(w->SpeedButton5, Qt::LeftButton);
+    QTest::qWait(10);
+    EXPECT_EQ(prompter.texts(),
+              QStringList{QStringLiteral("Operacijoje nėra eilutės su suma: įveskite debeto arba kredito sumą.")});
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Naujos operacijos įvedimas"));
+    EXPECT_EQ(w->PDBGrid->model()->index(0, ledger::ColBsask).data().toString(), QStringLiteral("6300"));
+    EXPECT_EQ(rows("Buh1.db"), 1);
+    w->model().cancel();
+}
+
 // A code no dictionary holds, typed into the card as a person does: the
 // card's department (left by the mouse, which says so and keeps the focus
 // there, or not left before "Užrašyti"), a line's account, department,
