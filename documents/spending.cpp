@@ -25,8 +25,7 @@ std::optional<core::Ask> spendingAsk(const Spending &s, double leftNow) {
             meanwhile
                 ? QStringLiteral(
                       "Dokumentas %1 kitoje darbo vietoje jau įskaitytas: liko įskaityti %2, "
-                      "įskaitoma "
-                      "%3. Išsaugoti negalima: parinkite dokumentus iš naujo.")
+                      "įskaitoma %3. Išsaugoti negalima: parinkite dokumentus iš naujo.")
                 : QStringLiteral(
                       "Dokumento %1 liko įskaityti %2, įskaitoma %3: daugiau, negu liko, įskaityti "
                       "negalima.");

@@ -67,7 +67,7 @@ public:
         operations.open(db::OpenMode::ReadOnly);
         const bool inLedger = operations.findKey({kPaymentMoneySide.operation, p_.number});
         operations.close();
-        writeOperation(p_.number, p_.documentNumber, p_.accounts().rows(), {p_.confirmed, inLedger});
+        writeOperation(p_.number, p_.documentNumber, p_.accounts().rows(), {p_.confirmed, inLedger, {}});
     }
 
 private:

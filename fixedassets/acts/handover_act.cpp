@@ -155,7 +155,7 @@ bool HandoverAct::save(QString *error) {
     for (const char *f : personFields()) {
         // A person of 0 is none, and stored as none.
         if (documents::NoCodeTyped(text(f))) values_.insert(handoverField(f), QVariant());
-        codes.addTyped(documents::CodeKind::Employee, text(f), {handoverField(f)}, 0, {NoSuchCodeText()});
+        codes.addTyped(documents::CodeKind::Employee, text(f), {handoverField(f)}, 0, {NoSuchCodeText(), QString()});
     }
     if (const std::optional<documents::UnknownCode> unknown = codes.firstUnknown(folder_)) {
         refusedCode = unknown->place;
