@@ -184,6 +184,21 @@ QString ProductionDocumentCore::personName(int code, bool &found) const {
     return found ? t.field(ddf::asmenys::Pava).asString().trimmed() : QString();
 }
 
+namespace {
+// The header's code fields, named in the stored-codes rule by their number.
+constexpr ProductionDocumentCore::Field kCodeFields[] = {
+    ProductionDocumentCore::IssuingDepartmentField, ProductionDocumentCore::ReceivingDepartmentField,
+    ProductionDocumentCore::IssuingPersonField, ProductionDocumentCore::ReceivingPersonField};
+
+documents::CodePlace placeOf(ProductionDocumentCore::Field field) { return {QString::number(int(field))}; }
+
+ProductionDocumentCore::Field fieldAt(const documents::CodePlace &place) {
+    for (const ProductionDocumentCore::Field f : kCodeFields)
+        if (place == placeOf(f)) return f;
+    return ProductionDocumentCore::NoField;
+}
+}  // namespace
+
 bool ProductionDocumentCore::checkHeader(bool departmentsFirst) {
     struct Code {
         int code;
@@ -199,18 +214,15 @@ bool ProductionDocumentCore::checkHeader(bool departmentsFirst) {
     std::vector<Code> order(first, first + 2);
     order.insert(order.end(), second, second + 2);
     // All four must be given and known, each said as its edit says of it.
-    // The place is the field's number.
     documents::StoredCodes &codes = checkedCodes_;
     codes = documents::StoredCodes();
     for (const Code &c : order)
         codes.add(c.department ? documents::CodeKind::Department : documents::CodeKind::Employee, c.code,
-                  {QString::number(int(c.field))}, QString(), 0,
+                  placeOf(c.field), QString(), 0,
                   {HeaderCodeRefusal(c.department, c.issuing, 1), HeaderCodeRefusal(c.department, c.issuing, 0)});
     if (const std::optional<documents::UnknownCode> unknown = codes.firstUnknown(folder_)) {
         answers.show(unknown->message);
-        for (const Code &c : order)
-            if (unknown->place == documents::CodePlace{QString::number(int(c.field))})
-                failed_ = c.field;
+        failed_ = fieldAt(unknown->place);
         return false;
     }
     if (!QDate::fromString(header.date, QStringLiteral("yyyy.MM.dd")).isValid()) {
@@ -249,7 +261,7 @@ bool ProductionDocumentCore::refuseUnless(bool ok, const QString &refusal) const
 
 void ProductionDocumentCore::refuseInWrite(int tiek, int number, int refusedResult) {
     if (const std::optional<documents::UnknownCode> gone = checkedCodes_.firstGoneInWrite(folder_)) {
-        failed_ = Field(gone->place.field.toInt());
+        failed_ = fieldAt(gone->place);
         throw SaveStop{gone->message.shownText(), refusedResult};
     }
     if (!numberTakenByOther(folder_, tiek, number, isNew_ ? 0 : purchaseNumber_, isNew_ ? 0 : storedNumber_,
