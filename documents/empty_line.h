@@ -4,15 +4,12 @@
 // blocks a save and is never stored.
 #pragma once
 
-#include <QString>
+#include <QtGlobal>
 
 #include <cmath>
 
 namespace documents {
 
 inline bool IsEmptyLine(qint64 code, double amount) { return code == 0 && std::fabs(amount) < 0.01; }
-inline bool IsEmptyLine(const QString &code, double amount) {
-    return code.trimmed().isEmpty() && std::fabs(amount) < 0.01;
-}
 
 }  // namespace documents

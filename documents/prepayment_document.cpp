@@ -9,7 +9,6 @@
 #include "core/rounding.h"
 #include "core/session_state.h"
 #include "core/table_changes.h"
-#include "core/lookups/payment_term_types.h"
 #include "ddf/names.h"
 #include "documents/amounts.h"
 #include "documents/document_error.h"
@@ -391,11 +390,10 @@ bool PrepaymentDocument::ApplyPaymentTerm() {
     int days = 0;
     bool ok = true;
     if (!term.trimmed().isEmpty()) {
-        db::Table t(dataFolder_, pdL(ddf::Mter::table_));
-        t.open(db::OpenMode::ReadOnly);
-        if (core::FindPaymentTerm(t, term)) {
-            days = int(t.field(pdL(ddf::Mter::Dienos)).asInteger());
-            termAccount = t.field(pdL(ddf::Mter::Bsask)).asString().trimmed().toInt();
+        if (const std::optional<core::CurrentPaymentTermRecord> found =
+                core::ReferenceLookups(dataFolder_).findPaymentTerm(term)) {
+            days = found->Dienos;
+            termAccount = found->Bsask.trimmed().toInt();
         } else {
             answers.show(core::Ask::refusal(7, term));
             ok = false;

@@ -26,6 +26,8 @@ std::optional<int> TypedCode(const QString &typed) {
 
 bool NoCodeTyped(const QString &typed) { return typed.trimmed().isEmpty() || TypedCode(typed) == 0; }
 
+QString CodeOrNone(const QString &typed) { return NoCodeTyped(typed) ? QString() : typed.trimmed(); }
+
 void StoredCodes::addTyped(CodeKind kind, const QString &typed, const CodePlace &place, int mark,
                            const CodeTexts &texts) {
     codes_.append({kind, TypedCode(typed), typed.trimmed(), place, mark, texts, NoCodeTyped(typed)});

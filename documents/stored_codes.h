@@ -49,6 +49,8 @@ std::optional<int> TypedCode(const QString &typed);
 // A field's text that names no code: empty or blanks, or 0 (00, -0). Such a
 // field holds none, and a document stores none for it.
 bool NoCodeTyped(const QString &typed);
+// The code as a document holds it: none (empty) for 0, as for nothing typed.
+QString CodeOrNone(const QString &typed);
 
 class StoredCodes {
 public:

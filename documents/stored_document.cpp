@@ -1,6 +1,6 @@
 #include "documents/stored_document.h"
 
-#include "core/lookups/payment_term_types.h"
+#include "core/lookups/reference_lookups.h"
 #include "core/session_state.h"
 #include "ddf/names.h"
 #include "documents/amounts.h"
@@ -326,13 +326,12 @@ DocumentView readStoredDocument(const QString &dataFolder, const DocumentTables 
     h.close();
     if (s.terms && !head.term.code.trimmed().isEmpty()) {
         // A term of no type is the normal term every reader takes it for.
-        db::Table terms(folder, name(ddf::Mter::table_));
-        terms.open(db::OpenMode::ReadOnly);
-        head.term.found = core::FindPaymentTerm(terms, head.term.code);
-        if (head.term.found) {
-            head.term.type =
-                core::PaymentTermTypes::key(terms.field(name(ddf::Mter::Tipas)).asString());
-            head.term.days = int(terms.field(name(ddf::Mter::Dienos)).asInteger());
+        const std::optional<core::CurrentPaymentTermRecord> term =
+            core::ReferenceLookups(folder).findPaymentTerm(head.term.code);
+        head.term.found = term.has_value();
+        if (term) {
+            head.term.type = term->Tipas;
+            head.term.days = term->Dienos;
         }
     }
     v.termText = paymentTermText(head.term, head.date);

@@ -33,8 +33,9 @@ void readFixedAssetSettings(const ini::IniFile &f, FixedAssetSettings &s) {
     s.LPP = f.readInteger(it, QStringLiteral("LPP"), 50);
     s.REPORTFONT = text("REPORTFONT", QStringLiteral("Times New Roman"));
     s.NPS = text("NPS", QStringLiteral("640"));
-    s.DEFAULT_LV = text("DEFAULT_LV", defaultLiquidationSetting());
-    if (s.DEFAULT_LV.isEmpty()) s.DEFAULT_LV = defaultLiquidationSetting();
+    const QString liquidation = s.DEFAULT_LV;  // a new record's default
+    s.DEFAULT_LV = text("DEFAULT_LV", liquidation);
+    if (s.DEFAULT_LV.isEmpty()) s.DEFAULT_LV = liquidation;
     s.AS_CNT = f.readInteger(it, QStringLiteral("AS_CNT"), 0);
     s.BYLIST = f.readBool(it, QStringLiteral("BYLIST"), true);
     const QString coefficient = text("RIDAKOEF", QStringLiteral("0.3"));

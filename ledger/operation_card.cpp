@@ -36,9 +36,6 @@ const QString kUnknownAccount = QStringLiteral("Klaida!");
 
 QString todayText() { return db::dateToText(core::today()); }
 
-// A code as the card holds it: none (empty) for 0, as for nothing typed.
-QString codeOrNone(const QString &text) { return documents::NoCodeTyped(text) ? QString() : text.trimmed(); }
-
 // A line with neither an account nor an amount: the save stores nothing of
 // it (the grid adds one as the focus comes in, Enter after a line another).
 bool blankLine(const BufferLine &l) { return l.Bsask.trimmed().isEmpty() && l.Dsuma == 0 && l.Ksuma == 0; }
@@ -109,7 +106,7 @@ void OperationCardModel::showOperation(int dtip, int dnum) {
     const QVariantList key{dtip, dnum};
     if (l.findKey(key)) {
         // A department of 0, as older saves stored none, is none.
-        const QString firstDept = codeOrNone(l.field(ddf::buh2::Pkodas).asString());
+        const QString firstDept = documents::CodeOrNone(l.field(ddf::buh2::Pkodas).asString());
         if (!firstDept.isEmpty()) {
             departmentText = firstDept;
             leaveDepartment();
@@ -120,9 +117,9 @@ void OperationCardModel::showOperation(int dtip, int dnum) {
                                                          : l.field(ddf::buh2::Tekstas).asString();
             BufferLine b;
             b.Bsask = l.field(ddf::buh2::Bsask).asString();
-            b.Pkod = codeOrNone(l.field(ddf::buh2::Pkodas).asString());
-            b.Projekt = codeOrNone(l.field(ddf::buh2::Projekt).asString());
-            b.Objekt = codeOrNone(l.field(ddf::buh2::Objekt).asString());
+            b.Pkod = documents::CodeOrNone(l.field(ddf::buh2::Pkodas).asString());
+            b.Projekt = documents::CodeOrNone(l.field(ddf::buh2::Projekt).asString());
+            b.Objekt = documents::CodeOrNone(l.field(ddf::buh2::Objekt).asString());
             const double suma = l.field(ddf::buh2::Suma).asFloat();
             (l.field(ddf::buh2::Sapoz).asInteger() == 1 ? b.Dsuma : b.Ksuma) = suma;
             if (b.Pkod.isEmpty())
@@ -371,7 +368,7 @@ bool OperationCardModel::leaveDepartment() {
 }
 
 void OperationCardModel::giveDepartmentToLines() {
-    const QString code = codeOrNone(departmentText);
+    const QString code = documents::CodeOrNone(departmentText);
     if (code.isEmpty())
         return;
     bool given = false;
@@ -403,7 +400,7 @@ bool OperationCardModel::setLineValue(int row, int column, const QString &typed)
         if (!isShortCode(text))
             return false;
         QString &field = column == ColPkod ? l.Pkod : column == ColProjekt ? l.Projekt : l.Objekt;
-        const QString code = codeOrNone(text);
+        const QString code = documents::CodeOrNone(text);
         if (field == code)
             return true;
         field = code;
@@ -590,16 +587,6 @@ OperationCardModel::SaveResult OperationCardModel::save() {
             core::ShowErrorByCode(11);
             return SaveResult::Refused;
         }
-        // Lines of no amount are not posted: with none left the operation
-        // would be stored without a line.
-        if (!std::any_of(lines.cbegin(), lines.cend(), [](const BufferLine &l) {
-                return core::RoundToDecimals(2, l.Dsuma + l.Ksuma) != 0;
-            })) {
-            core::promptAnswers().show(core::Ask::refusal(
-                0, QStringLiteral("Operacijoje nėra eilutės su suma: įveskite debeto arba kredito sumą.")));
-            return SaveResult::Refused;
-        }
-
         core::OperationHeader header;
         header.Dtip = Dtip;
         header.Otip = Dtip == 1 && closingMark ? 1 : 0;
@@ -617,17 +604,23 @@ OperationCardModel::SaveResult OperationCardModel::save() {
         QList<core::OperationLine> posted;
         for (const BufferLine &l : lines) {
             const double amount = l.Dsuma + l.Ksuma;
-            // A line of no amount is not posted; its header still is.
+            // A line of no amount is not posted.
             if (core::RoundToDecimals(2, amount) == 0)
                 continue;
             core::OperationLine o;
             o.Bsask = l.Bsask;
-            o.Pkodas = codeOrNone(l.Pkod);
+            o.Pkodas = documents::CodeOrNone(l.Pkod);
             o.Sapoz = l.Dsuma != 0 ? 1 : 2;
             o.Suma = amount;
-            o.Projekt = codeOrNone(l.Projekt);
-            o.Objekt = codeOrNone(l.Objekt);
+            o.Projekt = documents::CodeOrNone(l.Projekt);
+            o.Objekt = documents::CodeOrNone(l.Objekt);
             posted << o;
+        }
+        // With no line posted the operation would be stored without one.
+        if (posted.isEmpty()) {
+            core::promptAnswers().show(core::Ask::refusal(
+                0, QStringLiteral("Operacijoje nėra eilutės su suma: įveskite debeto arba kredito sumą.")));
+            return SaveResult::Refused;
         }
 
         int takenNumber = 0;

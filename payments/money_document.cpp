@@ -550,7 +550,7 @@ void MoneyDocumentModel::ShowCurrency(bool reload) {
 
 bool MoneyDocumentModel::typedEmployee(const QString &text, std::optional<core::CurrentEmployeeRecord> &found) {
     // 0 is no person, as nothing typed is.
-    employeeText = documents::NoCodeTyped(text) ? QString() : text.trimmed();
+    employeeText = documents::CodeOrNone(text);
     SetModified();
     employeeName.clear();
     found.reset();

@@ -262,20 +262,24 @@ std::optional<StoredPaidDocument> readStoredPaidDocument(const QString &folder, 
     return s;
 }
 
-void reverseStoredPaid(const QString &folder, PaidSide side, qint64 number) {
+std::optional<StoredPaidLines> storedConfirmedPaid(const QString &folder, PaidSide side, qint64 number) {
     const std::optional<StoredPaidDocument> stored = readStoredPaidDocument(folder, side, number);
-    if (!stored || !stored->confirmed) return;
+    if (!stored || !stored->confirmed) return std::nullopt;
+    StoredPaidLines out{stored->doc, {}};
     db::Table lines(folder, tableName(side == PaidSide::Receipt ? ddf::ipl2::table_ : ddf::mok2::table_));
     lines.open(db::OpenMode::ReadOnly);
     lines.setRange({number}, {number});
-    QList<PaidLine> read;
     for (lines.first(); !lines.eof(); lines.next()) {
         PaidLine l;
         l.read(lines);
-        if (l.Tpoz.trimmed() == QLatin1String("T")) read << l;
+        if (l.Tpoz.trimmed() == QLatin1String("T")) out.lines << l;
     }
-    lines.close();
-    for (const PaidLine &l : read) takeOffPaid(folder, stored->doc, l);
+    return out;
+}
+
+void reverseStoredPaid(const QString &folder, PaidSide side, qint64 number) {
+    if (const std::optional<StoredPaidLines> stored = storedConfirmedPaid(folder, side, number))
+        for (const PaidLine &l : stored->lines) takeOffPaid(folder, stored->doc, l);
 }
 
 }  // namespace payments

@@ -10,6 +10,7 @@
 #include "ddf/rows/ipl2.h"
 #include "documents/spending.h"
 
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -101,6 +102,15 @@ struct StoredPaidDocument {
     bool confirmed = false;
 };
 std::optional<StoredPaidDocument> readStoredPaidDocument(const QString &folder, PaidSide side, qint64 number);
+
+// What the stored version of a receipt or payment added to the paid amounts:
+// its confirmed lines, the document confirmed; nullopt when it added nothing
+// (unconfirmed or missing).
+struct StoredPaidLines {
+    PaidDocument doc;
+    QList<PaidLine> lines;
+};
+std::optional<StoredPaidLines> storedConfirmedPaid(const QString &folder, PaidSide side, qint64 number);
 
 // Takes off what the stored version of a confirmed document added (its
 // confirmed lines); an unconfirmed or missing one added nothing.

@@ -182,14 +182,11 @@ QList<std::pair<documents::Spending, double>> spentDocuments(PaidAmounts &paid, 
 
 QHash<QString, double> storedPaidByDocument(PaidAmounts &paid, const QString &folder, PaidSide side, qint64 number) {
     QHash<QString, double> out;
-    const std::optional<StoredPaidDocument> stored = readStoredPaidDocument(folder, side, number);
-    if (!stored || !stored->confirmed) return out;
-    for (const PaidLine &l : storedPaidLines(folder, side == PaidSide::Receipt ? ddf::ipl2::table_ : ddf::mok2::table_,
-                                             number)) {
-        if (l.Tpoz.trimmed() != QLatin1String("T")) continue;
+    const std::optional<StoredPaidLines> stored = storedConfirmedPaid(folder, side, number);
+    if (!stored) return out;
+    for (const PaidLine &l : stored->lines)
         if (const std::optional<PaidAmounts::Found> found = paid.openNow(stored->doc, l))
             out[found->key] += paidBase(side, l);
-    }
     return out;
 }
 

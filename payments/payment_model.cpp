@@ -275,7 +275,7 @@ QString PaymentModel::filledComment(int clientCode) const {
 
 bool PaymentModel::Edit6Exit(const QString &text) {
     // 0 is no client, as nothing typed is.
-    clientText = documents::NoCodeTyped(text) ? QString() : text.trimmed();
+    clientText = documents::CodeOrNone(text);
     listed = false;
     SetModified();
     clearClient();

@@ -221,7 +221,7 @@ void ReceiptModel::methodTyped(const core::CurrentPaymentMethodRecord &m) {
 
 bool ReceiptModel::Edit6Exit(const QString &text) {
     // 0 is no client, as nothing typed is.
-    clientText = documents::NoCodeTyped(text) ? QString() : text.trimmed();
+    clientText = documents::CodeOrNone(text);
     listed = false;
     SetModified();
     clearClient();

@@ -811,7 +811,7 @@ bool ContractEditorWindow::eventFilter(QObject *o, QEvent *ev) {
                 // still to be applied.
                 const Qt::FocusReason why = static_cast<QFocusEvent *>(ev)->reason();
                 if (why != Qt::PopupFocusReason && why != Qt::ActiveWindowFocusReason) entered_.insert(e, e->text());
-            } else if (ev->type() == QEvent::FocusOut && core::leavesField(ev, o)) {
+            } else if (core::leavesField(ev, o)) {
                 if (entered_.value(e) != e->text() && !applyField(field, e)) {
                     QMetaObject::invokeMethod(e, [e] { e->setFocus(); }, Qt::QueuedConnection);
                 }

@@ -364,7 +364,7 @@ bool TPoFSutartFormav::eventFilter(QObject *o, QEvent *e) {
         const int kind = line->property("pickKind").toInt();
         if (kind && core::PickOnKey(kind, line, k)) return true;
     }
-    if (line && e->type() == QEvent::FocusOut && core::leavesField(e, o)) {
+    if (line && core::leavesField(e, o)) {
         // The period edits move to whole months.
         const QString t = line->text().trimmed();
         if (!t.isEmpty() && (line == edit("EditNuoData") || line == edit("EditIkiData"))) {

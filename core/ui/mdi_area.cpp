@@ -1,6 +1,7 @@
 #include "core/ui/mdi_area.h"
 
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QWidget>
 
 namespace core {
@@ -8,6 +9,12 @@ namespace core {
 QMdiArea *enclosingMdiArea(const QWidget *w) {
     for (QWidget *p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget())
         if (auto *a = qobject_cast<QMdiArea *>(p)) return a;
+    return nullptr;
+}
+
+QMdiSubWindow *enclosingSubWindow(const QWidget *w) {
+    for (QWidget *p = const_cast<QWidget *>(w); p; p = p->parentWidget())
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(p)) return sub;
     return nullptr;
 }
 

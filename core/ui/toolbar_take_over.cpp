@@ -1,5 +1,7 @@
 #include "core/ui/toolbar_take_over.h"
 
+#include "core/ui/mdi_area.h"
+
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -28,12 +30,6 @@ void dropGoneWindows() {
     std::erase_if(list, [](const TakeOver &t) { return t.window.isNull(); });
 }
 
-QMdiSubWindow *subWindowOf(QWidget *w) {
-    for (QWidget *p = w; p; p = p->parentWidget())
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(p)) return sub;
-    return nullptr;
-}
-
 const RecordHandler &handlerFor(const ToolbarButtonHandlers &h, RecordAction a) {
     static const RecordHandler none;
     switch (a) {
@@ -55,7 +51,7 @@ RecordHandler takenOverHandler(RecordAction a) {
     QMdiSubWindow *current = area ? area->currentSubWindow() : nullptr;
     const std::vector<TakeOver> &list = takeOvers();
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
-        QMdiSubWindow *sub = subWindowOf(it->window);
+        QMdiSubWindow *sub = enclosingSubWindow(it->window);
         if (sub && sub != current) continue;
         const QPointer<QWidget> window = it->window;
         const RecordHandler own = handlerFor(it->handlers, a);

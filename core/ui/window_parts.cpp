@@ -4,6 +4,7 @@
 #include "core/messages.h"
 #include "core/prompter.h"
 #include "core/ui/form_registry.h"
+#include "core/ui/mdi_area.h"
 #include "core/widgets/pick_list.h"
 
 #include <QAbstractItemView>
@@ -103,19 +104,20 @@ ToolbarState availableOnly(std::initializer_list<RecordAction> actions) {
     return s;
 }
 
-bool leavesField(const QEvent *e) {
+namespace {
+
+// A focus-out that leaves the field: not another window (a pick list, a
+// message) taking the focus.
+bool focusLeaves(const QEvent *e) {
     if (e->type() != QEvent::FocusOut) return false;
     const Qt::FocusReason why = static_cast<const QFocusEvent *>(e)->reason();
     return why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason;
 }
 
-namespace {
-
 // The window a field is part of: its sub-window in the work area, else its
 // own top window.
-QWidget *ownWindowOf(QWidget *w) {
-    for (QWidget *p = w; p; p = p->parentWidget())
-        if (qobject_cast<QMdiSubWindow *>(p)) return p;
+const QWidget *ownWindowOf(const QWidget *w) {
+    if (const QWidget *sub = enclosingSubWindow(w)) return sub;
     return w->window();
 }
 
@@ -134,19 +136,19 @@ bool leftWithinItsWindow(const QWidget *field) {
     if (!now) return false;
     // A window of its own (a pick list, a message) is no leaving of it.
     if (now->window() != field->window()) return true;
-    const QWidget *own = ownWindowOf(const_cast<QWidget *>(field));
+    const QWidget *own = ownWindowOf(field);
     return now == own || own->isAncestorOf(now);
 }
 
 bool leavesField(const QEvent *e, const QObject *field) {
-    return leavesField(e) && leftWithinItsWindow(qobject_cast<const QWidget *>(field));
+    return focusLeaves(e) && leftWithinItsWindow(qobject_cast<const QWidget *>(field));
 }
 
 void takeFocusInOwnWindow(QWidget *field) {
     if (!field || !field->isVisible() || !field->isEnabled()) return;
     QWidget *now = QApplication::focusWidget();
     if (now == field) return;
-    QWidget *own = ownWindowOf(field);
+    const QWidget *own = ownWindowOf(field);
     if (!now || !own->isVisible() || (now != own && !own->isAncestorOf(now))) return;
     field->setFocus(Qt::OtherFocusReason);
 }

@@ -62,10 +62,9 @@ public:
 std::array<bool, RecordActionCount> offeredOnly(std::initializer_list<RecordAction> actions);
 ToolbarState availableOnly(std::initializer_list<RecordAction> actions);
 
-// A focus-out that leaves the field: not another window (a pick list, a
-// message) taking the focus.
-bool leavesField(const QEvent *e);
-// And the focus going on inside the field's own window (leftWithinItsWindow).
+// A focus-out that leaves the field (not another window, a pick list or a
+// message, taking the focus) for another control of its own window
+// (leftWithinItsWindow).
 bool leavesField(const QEvent *e, const QObject *field);
 // True while a field being left gives the focus to another control of its
 // own window (or keeps it: Enter, a command): only then is it checked and

@@ -247,7 +247,7 @@ bool TKioForm::eventFilter(QObject *o, QEvent *e) {
             if (stepThroughHeader(order_, o, k, [] {})) return true;
         }
     }
-    if (e->type() == QEvent::FocusOut && core::leavesField(e, o) && edit) {
+    if (core::leavesField(e, o) && edit) {
         if (edit == Edit10) {
             if (Edit10->isVisible() && changed_.contains(Edit10)) typedDateLeft();
         } else {

@@ -499,7 +499,7 @@ bool MoneyDocumentWindow::eventFilter(QObject *o, QEvent *e) {
         if (e->type() == QEvent::KeyPress) return gridKey(static_cast<QKeyEvent *>(e));
         // The cell editor taking the keys is still the grid.
         const QWidget *now = QApplication::focusWidget();
-        if (e->type() == QEvent::FocusOut && core::leavesField(e, o) && !(now && Grid->isAncestorOf(now)) &&
+        if (core::leavesField(e, o) && !(now && Grid->isAncestorOf(now)) &&
             !doc_.editLocked()) {
             const QModelIndex at = Grid->currentIndex();
             doc_.currentRow = at.isValid() ? at.row() : -1;
@@ -509,7 +509,7 @@ bool MoneyDocumentWindow::eventFilter(QObject *o, QEvent *e) {
         return false;
     }
     if (e->type() == QEvent::KeyPress && FormKeyDown(o, static_cast<QKeyEvent *>(e))) return true;
-    if (e->type() == QEvent::FocusOut && core::leavesField(e, o))
+    if (core::leavesField(e, o))
         if (auto *le = qobject_cast<QLineEdit *>(o)) headerLeft(le);
     return QWidget::eventFilter(o, e);
 }

@@ -425,7 +425,7 @@ bool TMpaved::eventFilter(QObject *o, QEvent *e) {
             return true;
         }
     }
-    if (e->type() == QEvent::FocusOut && core::leavesField(e, o)) {
+    if (core::leavesField(e, o)) {
         if (edit == Edit6) Edit6Exit();
         else if (edit == Edit2) Edit2Exit();
     }

@@ -289,7 +289,7 @@ bool TGamkalF::eventFilter(QObject *o, QEvent *e) {
         model_.appendProduct();
         showProducts();
         products_->setCurrentCell(0, 0);
-    } else if (e->type() == QEvent::FocusOut && core::leavesField(e, o)) {
+    } else if (core::leavesField(e, o)) {
         if (o == department_) leaveDepartment();
         if (o == date_) leaveDate();
     }

@@ -129,7 +129,7 @@ bool ProductionEditor::headerEvent(QObject *o, QEvent *e) {
             o, static_cast<QKeyEvent *>(e), head_, pages_, products_,
             [this](QLineEdit *line) { return leaveHeaderEdit(line); },
             [this](bool next) { next ? focusNextChild() : focusPreviousChild(); });
-    if (e->type() == QEvent::FocusOut && core::leavesField(e, o))
+    if (core::leavesField(e, o))
         if (auto *line = qobject_cast<QLineEdit *>(o)) leaveHeaderEdit(line);
     return false;
 }

@@ -432,7 +432,7 @@ bool TGamRec::eventFilter(QObject *o, QEvent *e) {
             showLines();
             grid->setCurrentCell(0, 0);
         }
-    } else if (e->type() == QEvent::FocusOut && core::leavesField(e, o)) {
+    } else if (core::leavesField(e, o)) {
         if (o == edit(1)) leaveProductCode();
     }
     return QWidget::eventFilter(o, e);

@@ -4,12 +4,12 @@
 #include "core/company_settings.h"
 #include "core/rounding.h"
 #include "core/session_state.h"
-#include "core/lookups/payment_term_types.h"
 #include "ddf/names.h"
 #include "ddf/rows/pirknyg1.h"
 #include "documents/amounts.h"
 #include "documents/document_error.h"
 #include "documents/document_steps.h"
+#include "documents/invoice_core.h"
 #include "documents/save_abort.h"
 #include "documents/work_rows.h"
 #include "documents/work_table.h"
@@ -17,8 +17,6 @@
 #include "purchases/bill/bill_save.h"
 #include "purchases/invoice/purchase_lookups.h"
 #include "purchases/invoice/purchase_settings.h"
-
-#include <QDate>
 
 #include <cmath>
 
@@ -223,26 +221,14 @@ bool PurchaseBillModel::AskSaveChanges() {
 }
 
 void PurchaseBillModel::ApplyPaymentTerm() {
-    termType = QStringLiteral("N");
-    termAccount.clear();
-    if (term.trimmed().isEmpty()) {
-        dueDate = date;
-        return;
-    }
-    db::Table t(dataFolder_, bmL(ddf::Mter::table_));
-    t.open(db::OpenMode::ReadOnly);
-    if (!core::FindPaymentTerm(t, term)) {
+    QString account;
+    if (!documents::TakeDueTerm(dataFolder_, term.trimmed(), date, termType, account, dueDate)) {
         answers.show(core::Ask::refusal(7, QStringLiteral("Mok.term.") + term));
+        termType = QStringLiteral("N");
         dueDate = date;
-        return;
     }
-    const QString type = core::PaymentTermTypes::key(t.field(bmL(ddf::Mter::Tipas)).asString());
-    termType = type.isEmpty() ? QStringLiteral("N") : type;
-    const QString account = t.field(bmL(ddf::Mter::Bsask)).asString().trimmed();
-    termAccount = lookups_->accountExists(account) ? account : QString();
-    const QDate d = QDate::fromString(date, QStringLiteral("yyyy.MM.dd"));
-    dueDate = d.isValid() ? d.addDays(t.field(bmL(ddf::Mter::Dienos)).asInteger()).toString(QStringLiteral("yyyy.MM.dd"))
-                          : date;
+    // An account the chart lacks is no term account.
+    termAccount = !account.isEmpty() && lookups_->accountExists(account) ? account : QString();
 }
 
 QHash<int, BillVatCode> PurchaseBillModel::vatCodes() const {

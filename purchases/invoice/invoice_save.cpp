@@ -6,6 +6,7 @@
 #include "core/ledger/ledger_posting.h"
 #include "core/ledger/source_records.h"
 #include "core/lock_wait.h"
+#include "core/lookups/payment_term_types.h"
 #include "core/lookups/reference_lookups.h"
 #include "core/messages.h"
 #include "core/rounding.h"
@@ -252,8 +253,9 @@ void svCheck(PurchaseInvoiceModel &m, core::Checks &c, SvChecked &out) {
             c.refuse(core::Ask::refusal(13, h.TFaktNr, kSvUnconfirm));
             return;
         }
+        const core::PaymentTermTypes terms(folder);
         for (; !t.eof() && out.returned == 0; t.next())
-            if (TermTypeOf(folder, t.field(svL(ddf::pirkim1::MTerm)).asString()) != QLatin1String(kTermReturn))
+            if (!terms.isReturn(t.field(svL(ddf::pirkim1::MTerm)).asString()))
                 out.returned = int(t.field(svL(ddf::pirkim1::FaktNr)).asInteger());
     }
 

@@ -234,7 +234,7 @@ void saConfirmHeader(const QString &folder, db::Table &p1, int invoice, const QS
                      const QString &termType) {
     namespace h = ddf::pard1;
     if (!p1.findKey({invoice})) return;
-    const PaidAmounts others = PaidByOthers(folder, invoice);
+    const PaidAmounts others = PaidByOthers(folder, p1);
     const bool paidNow = PaidAtSale(termType, int(p1.field(h::MatAts).asInteger()));
     const double sum = p1.field(h::Suma).asFloat();
     const PaidAmounts own = paidNow ? PaidAmounts{sum, p1.field(h::Vsuma).asFloat()} : PaidAmounts{};

@@ -45,13 +45,17 @@ PaidAmounts StoredOwnPaid(const QString &folder, db::Table &header) {
     return {opMoney(own.paid), opMoney(own.currencyPaid)};
 }
 
+PaidAmounts PaidByOthers(const QString &folder, db::Table &header) {
+    const PaidAmounts own = StoredOwnPaid(folder, header);
+    return {opMoney(header.field(ddf::pard1::ASuma).asFloat() - own.paid),
+            opMoney(header.field(ddf::pard1::Vapsuma).asFloat() - own.currencyPaid)};
+}
+
 PaidAmounts PaidByOthers(const QString &folder, int invoice) {
     db::Table t(folder, opT(ddf::pard1::table_));
     t.open(db::OpenMode::ReadOnly);
     if (!t.findKey({invoice})) return {};
-    const PaidAmounts own = StoredOwnPaid(folder, t);
-    return {opMoney(t.field(ddf::pard1::ASuma).asFloat() - own.paid),
-            opMoney(t.field(ddf::pard1::Vapsuma).asFloat() - own.currencyPaid)};
+    return PaidByOthers(folder, t);
 }
 
 bool PaidMark(bool confirmed, bool paidAtSale, double total, double paid) {

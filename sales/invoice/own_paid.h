@@ -29,6 +29,8 @@ PaidAmounts StoredOwnPaid(const QString &dataFolder, db::Table &header);
 // The stored invoice's paid amounts less its own part; nothing when the
 // invoice is not stored. Read before the save removes its rows.
 PaidAmounts PaidByOthers(const QString &dataFolder, int invoice);
+// The same of the invoice on which `header` (pard1.db) stands.
+PaidAmounts PaidByOthers(const QString &dataFolder, db::Table &header);
 
 // The paid mark of a saved invoice (core::paidInFull): the paid amount equal
 // to the total, also at 0.00 when paid at the sale.

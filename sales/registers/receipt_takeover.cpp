@@ -1,6 +1,7 @@
 #include "sales/registers/receipt_takeover.h"
 
 #include "core/clock.h"
+#include "core/company_settings.h"
 #include "core/dates.h"
 #include "core/error_messages.h"
 #include "core/messages.h"
@@ -191,7 +192,7 @@ TakeOverSettings ReadTakeOverSettings(const QString &pdbPath) {
     TakeOverSettings s;
     ini::IniFile f(pdbPath);
     const QString sec = QStringLiteral("FAKTURA");
-    s.folder = RegisterFolder(pdbPath);
+    s.folder = core::registerFolder(f);
     if (!s.folder.endsWith(u'/') && !s.folder.endsWith(u'\\')) s.folder += u'/';
     s.vatCode = f.readInteger(sec, QStringLiteral("DATECS_PVM"), 18);
     s.pricesWithVat = f.readBool(sec, QStringLiteral("DATECS_INCLUDEPVM"), false);
