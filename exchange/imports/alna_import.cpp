@@ -179,10 +179,7 @@ AlnaRun AlnaImport::ImportuotiButtonClick(const QString &pdbPath, const QString 
         r[dEilute] = lineNo;
         rows << r;
     }
-    if (out.report.stopped()) {
-        out.stop = out.report.stopText();
-        return out;
-    }
+    if (out.report.stopInto(out.stop)) return out;
     debts_->replace(rows);
 
     const core::CompanySettings &cs = core::companySettings();

@@ -234,10 +234,7 @@ AuksasRun AuksasImport::SpeedButton3Click(const QString &pdbPath, const QString 
         lines << l;
         ++next;
     }
-    if (out.report.stopped()) {
-        out.stop = out.report.stopText();
-        return out;
-    }
+    if (out.report.stopInto(out.stop)) return out;
     pard1_->replace(headers);
     pard2_->replace(lines);
 
@@ -371,10 +368,7 @@ AuksasRun AuksasImport::ImportuotiButtonClick(const QString &pdbPath, const QStr
         rows << r;
         lineNos << lineNo;
     }
-    if (out.report.stopped()) {
-        out.stop = out.report.stopText();
-        return out;
-    }
+    if (out.report.stopInto(out.stop)) return out;
     for (int i = int(rows.size()) - 1; i >= 0; --i) {
         if (!refusedReceipts.contains(rows.at(i)[rPNum].toString().toUpper())) continue;
         out.report.refused(lineNos.at(i), QStringLiteral("Įplauka %1 atmesta: kita jos eilutė klaidinga").arg(rows.at(i)[rPNum].toString()));

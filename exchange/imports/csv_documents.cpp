@@ -694,10 +694,7 @@ CsvImportResult ReadDocumentsCsv(const QString &dataFolder, const QString &path,
             out.documents[current].lines << l;
         }
     }
-    if (out.report.stopped()) {
-        out.fileError = out.report.stopText();
-        return out;
-    }
+    out.report.stopInto(out.fileError);
     return out;
 }
 

@@ -115,28 +115,31 @@ DvtImportResult ImportDvtClientsAndRecords(const QString &dataFolder, const QStr
     // The importers' one rule on the records whose client the writing would
     // not find (no card of the file, none stored): a file of such records
     // stops here, before it is held whole.
-    ImportReport rule;
-    QSet<QString> carded;
+    ImportReport::StopRule rule;
+    QSet<QString> clients;  // the file's cards so far and the companies found stored
+    QSet<QString> unknown;  // sought and not stored
     db::Table known(dataFolder, dvt::n(F::table_));
     known.open(db::OpenMode::ReadOnly);
     known.setIndex(dvt::n(F::Ikodas));
+    const auto isClient = [&](const QString &company) {
+        if (clients.contains(company)) return true;
+        if (unknown.contains(company)) return false;
+        const bool stored = dvt::hasCompany(known, company);
+        (stored ? clients : unknown).insert(company);
+        return stored;
+    };
     for (int i = 0; i < file.lines.size() && !out.report.stopped(); ++i) {
         // A blank line is no record.
         if (file.lines.at(i).trimmed().isEmpty()) continue;
         Record r{i + 1, splitDvtRecord(file.lines.at(i)), {}, {}};
         if (r.f.at(0) == QLatin1String("99")) {
-            carded.insert(r.f.value(3));
-        } else if (!(r.f.at(0) == QLatin1String("4") && r.f.at(3).isEmpty()) && !carded.contains(r.f.at(3)) &&
-                   !dvt::hasCompany(known, r.f.at(3))) {
-            rule.refused(r.line, QString());
-            if (rule.stopped()) {
-                out.fileError = rule.stopText();
-                return out;
-            }
-        }
-        if (r.f.at(0) == QLatin1String("99")) {
+            clients.insert(r.f.at(3));
             const QString why = dvt::readCard(r.f, r.card);
             if (!why.isEmpty()) out.report.refused(r.line, why);
+        } else if (!(r.f.at(0) == QLatin1String("4") && r.f.at(3).isEmpty()) && !isClient(r.f.at(3)) &&
+                   rule.refuse(r.line)) {
+            out.fileError = rule.stopText();
+            return out;
         }
         // A payment's or receipt's detail lines belong to it, whatever their
         // kind field holds (also when the record turns out to be present);
@@ -153,10 +156,7 @@ DvtImportResult ImportDvtClientsAndRecords(const QString &dataFolder, const QStr
         records.append(std::move(r));
     }
     known.close();
-    if (out.report.stopped()) {
-        out.fileError = out.report.stopText();
-        return out;
-    }
+    if (out.report.stopInto(out.fileError)) return out;
     if (out.report.anyRefused()) return out;
 
     try {
@@ -169,10 +169,9 @@ DvtImportResult ImportDvtClientsAndRecords(const QString &dataFolder, const QStr
         QList<DvtDocumentRecord> documents;
         int added = 0;
         for (const Record &r : records) {
-            if (out.report.stopped()) {
-                out.fileError = out.report.stopText();
-                return out;  // nothing of the file written
-            }
+            // The writing refuses too (say a client removed since the read
+            // pass): a file stopped here writes nothing.
+            if (out.report.stopInto(out.fileError)) return out;
             if (r.f.at(0) == QLatin1String("99")) {
                 const dvt::ClientCard &c = r.card;
                 int code = c.code;

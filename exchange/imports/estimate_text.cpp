@@ -101,16 +101,8 @@ std::vector<EstimateLine> checkEstimateLines(const QString &folder, const QStrin
     EstimateCodeLookup departments(folder, ddf::Padal::table_);
     EstimateCodeLookup accounts(folder, ddf::SASK::table_);
     const EstimateProjects projects(folder);
-    std::vector<EstimateLine> out;
-    // An empty line ends the file (blank lines before the first are passed over).
-    const LineRange range = linesToFirstEmpty(lines);
-    ImportReport rule;
-    for (int i = range.first; i < range.end; ++i) {
-        if (!out.empty() && !out.back().refusal.isEmpty()) rule.refused(out.back().line, QString());
-        if (rule.stopped()) {
-            *stop = rule.stopText();
-            return {};
-        }
+    // One line of the file checked against the dictionaries.
+    const auto check = [&](int i) {
         const QString &text = lines.at(i);
         const QStringList f = splitFields(text, QLatin1Char(';'));
         EstimateLine l;
@@ -118,20 +110,17 @@ std::vector<EstimateLine> checkEstimateLines(const QString &folder, const QStrin
         if (text.count(u';') < 9) {
             // Cut short: no amount field.
             l.refusal = core::FileLineShortRefusal(l.line, int(text.count(u';')) + 1, 10);
-            out.push_back(l);
-            continue;
+            return l;
         }
         const QString amountText = estimateAmountField(text).trimmed();
         const std::optional<double> amount = readEstimateAmount(amountText, o.decimalSeparator);
         if (!amount) {
             l.refusal = core::FileNumberRefusal(l.line, QStringLiteral("10"), amountText);
-            out.push_back(l);
-            continue;
+            return l;
         }
         if (std::fabs(*amount) < 0.009) {
             l.skipped = true;
-            out.push_back(l);
-            continue;
+            return l;
         }
         l.amount = std::round(*amount * 1000 * 100) / 100;
         l.credit = o.accountPrefix.trimmed() + fieldAt(f, 6).trimmed().remove(QLatin1Char('.'));
@@ -152,7 +141,20 @@ std::vector<EstimateLine> checkEstimateLines(const QString &folder, const QStrin
         if (l.refusal.isEmpty() && !accounts.has(l.credit)) l.refusal = QStringLiteral("Klaidinga sąskaita: ") + l.credit;
         l.comment = o.date + QStringLiteral(" - ") + l.department + QStringLiteral(" - ") + l.project +
                     QStringLiteral(" - ") + l.object;
-        out.push_back(l);
+        return l;
+    };
+    std::vector<EstimateLine> out;
+    // An empty line ends the file (blank lines before the first are passed over).
+    const LineRange range = linesToFirstEmpty(lines);
+    ImportReport::StopRule rule;
+    for (int i = range.first; i < range.end; ++i) {
+        // Stopped before another line is read: a refusal on the last line stops nothing.
+        if (rule.stopped()) {
+            *stop = rule.stopText();
+            return {};
+        }
+        out.push_back(check(i));
+        if (!out.back().refusal.isEmpty()) rule.refuse(out.back().line);
     }
     return out;
 }

@@ -346,10 +346,7 @@ FidelRun FidelImport::ImportuotiButtonClick(const QString &pdbPath, const FidelI
             lines << l;
         }
     }
-    if (out.report.stopped()) {
-        out.stop = out.report.stopText();
-        return out;
-    }
+    if (out.report.stopInto(out.stop)) return out;
     pard1_->replace(headers);
     pard2_->replace(lines);
 

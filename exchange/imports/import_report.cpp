@@ -17,35 +17,48 @@ QString lineText(const ImportReport::Entry &e) {
 
 }  // namespace
 
-void ImportReport::imported(int line, const QString &what) {
-    entries_.append({line, true, what});
-    ++imported_;
-    lastLine_ = qMax(lastLine_, line);
-}
-
-void ImportReport::refused(int line, const QString &reason) {
+bool ImportReport::StopRule::refuse(int line) {
     ++refused_;
-    if (keptRefusals_ < kKeptRefusals) {
-        entries_.append({line, false, reason});
-        ++keptRefusals_;
-    }
-    lastLine_ = qMax(lastLine_, line);
+    read(line);
     if (refused_ >= kStopRefusals && qint64(refused_) * 10 >= qint64(lastLine_) * 9) stopped_ = true;
+    return stopped_;
 }
 
-QString ImportReport::stopText() const {
+QString ImportReport::StopRule::stopText() const {
     return QStringLiteral("Failas neimportuotas: netinka %1 iš pirmųjų %2 jo eilučių. Ar pasirinktas tas failas?")
         .arg(refused_)
         .arg(lastLine_);
 }
 
+void ImportReport::imported(int line, const QString &what) {
+    entries_.append({line, true, what});
+    ++imported_;
+    stop_.read(line);
+}
+
+void ImportReport::refused(int line, const QString &reason) {
+    if (refusedCount() < kKeptRefusals) entries_.append({line, false, reason});
+    stop_.refuse(line);
+}
+
+bool ImportReport::stopInto(QString &message) const {
+    if (!stopped()) return false;
+    message = stopText();
+    return true;
+}
+
 void ImportReport::note(const QString &text) { entries_.append({0, true, text}); }
+
+void ImportReport::appendUnkept(QStringList &out, const QString &prefix) const {
+    if (refusedCount() > kKeptRefusals)
+        out << prefix + QStringLiteral("... ir dar %1 atmestų eilučių.").arg(refusedCount() - kKeptRefusals);
+}
 
 QStringList ImportReport::errorLines() const {
     QStringList out;
     for (const Entry &e : entries_)
         if (!e.imported) out << lineText(e);
-    if (refused_ > keptRefusals_) out << QStringLiteral("... ir dar %1 atmestų eilučių.").arg(refused_ - keptRefusals_);
+    appendUnkept(out, QString());
     return out;
 }
 
@@ -53,7 +66,7 @@ QStringList ImportReport::allLines() const {
     QStringList out;
     for (const Entry &e : entries_)
         out << (e.imported ? QString() : QStringLiteral("KLAIDA ")) + lineText(e);
-    if (refused_ > keptRefusals_) out << QStringLiteral("KLAIDA ... ir dar %1 atmestų eilučių.").arg(refused_ - keptRefusals_);
+    appendUnkept(out, QStringLiteral("KLAIDA "));
     return out;
 }
 
@@ -63,12 +76,12 @@ bool ImportReport::save(const QString &path, QString *error) const {
     return output::writeFile(path, text.toUtf8(), error);
 }
 
-QString ImportReport::finishingText() const { return core::ImportCountsText(imported_, refused_); }
+QString ImportReport::finishingText() const { return core::ImportCountsText(imported_, refusedCount()); }
 
 void ImportReport::clear() {
     entries_.clear();
-    refused_ = imported_ = keptRefusals_ = lastLine_ = 0;
-    stopped_ = false;
+    imported_ = 0;
+    stop_ = StopRule();
 }
 
 }  // namespace exchange

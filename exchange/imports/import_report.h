@@ -25,18 +25,37 @@ public:
     static constexpr int kKeptRefusals = 300;
     static constexpr int kStopRefusals = 200;
 
+    // The early stop alone, for a check that keeps its refusals elsewhere.
+    class StopRule {
+    public:
+        // A line reached and not refused.
+        void read(int line) { lastLine_ = qMax(lastLine_, line); }
+        // Counts a refused line; true once the file is stopped.
+        bool refuse(int line);
+        bool stopped() const { return stopped_; }
+        int refusedCount() const { return refused_; }
+        QString stopText() const;
+
+    private:
+        int refused_ = 0;
+        int lastLine_ = 0;  // the furthest line of the file reached
+        bool stopped_ = false;
+    };
+
     void imported(int line, const QString &what);
     void refused(int line, const QString &reason);
     // The file is mostly refused: its importer stops reading it.
-    bool stopped() const { return stopped_; }
+    bool stopped() const { return stop_.stopped(); }
     // The one message of a stopped file.
-    QString stopText() const;
+    QString stopText() const { return stop_.stopText(); }
+    // A stopped file: its message into `message`, and true.
+    bool stopInto(QString &message) const;
     void note(const QString &text);  // neither (a number moved, a file kept)
 
     const QList<Entry> &entries() const { return entries_; }
-    int refusedCount() const { return refused_; }
+    int refusedCount() const { return stop_.refusedCount(); }
     int importedCount() const { return imported_; }
-    bool anyRefused() const { return refused_ > 0; }
+    bool anyRefused() const { return refusedCount() > 0; }
     // The protocol lines of "Klaidos": each refusal with its line number.
     QStringList errorLines() const;
     // Every entry, for saving.
@@ -52,12 +71,12 @@ public:
     void clear();
 
 private:
+    // One line counting the refusals past kKeptRefusals, whose text is not kept.
+    void appendUnkept(QStringList &out, const QString &prefix) const;
+
     QList<Entry> entries_;
-    int refused_ = 0;
     int imported_ = 0;
-    int keptRefusals_ = 0;
-    int lastLine_ = 0;  // the furthest line of the file reached
-    bool stopped_ = false;
+    StopRule stop_;
 };
 
 }  // namespace exchange

@@ -515,10 +515,7 @@ LotusSelection LotusImport::Atrinkti(const QString &path, QChar decimalSeparator
         l[lPVMsask] = vatAccount;
         lines[kind] << l;
     }
-    if (out.report.stopped()) {
-        out.fileError = out.report.stopText();
-        return out;
-    }
+    if (out.report.stopInto(out.fileError)) return out;
     finish();
     pirkim1_->replace(headers[0]);
     pirkim2_->replace(lines[0]);

@@ -433,10 +433,7 @@ MinkTakaSelection MinkTakaImport::AtrinktiButtonClick(const QString &path, const
         lines << l;
         ++counter;
     }
-    if (out.report.stopped()) {
-        out.stop = out.report.stopText();
-        return out;
-    }
+    if (out.report.stopInto(out.stop)) return out;
     pard1_->replace(headers);
     pard2_->replace(lines);
     out.staged = int(headers.size());

@@ -220,10 +220,7 @@ MiskoSkaitaSelection MiskoSkaitaImport::AtrinktiButtonClick(const QString &path,
         l[lPVMSuma] = vat;
         lines << l;
     }
-    if (out.report.stopped()) {
-        out.stop = out.report.stopText();
-        return out;
-    }
+    if (out.report.stopInto(out.stop)) return out;
     if (!refusedNumbers.isEmpty()) {
         lines.removeIf([&](const QVariantList &l) { return refusedNumbers.contains(l[lDokumentoNr].toString()); });
         for (qsizetype i = headers.size() - 1; i >= 0; --i) {

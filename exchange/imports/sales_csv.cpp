@@ -146,10 +146,7 @@ SalesCsvResult ImportSalesCsv(const QString &dataFolder, const QString &pdbPath,
         else out.report.refused(lineNo, QStringLiteral("Klaidinga prekė:") + l.goodsText);
         out.invoices.last().lines << l;
     }
-    if (out.report.stopped()) {
-        out.fileError = out.report.stopText();
-        return out;
-    }
+    if (out.report.stopInto(out.fileError)) return out;
     goods.close();
     out.invoices.removeIf([](const SalesCsvInvoice &i) { return i.sourceLine < 0; });
     if (out.report.anyRefused() || out.invoices.isEmpty()) return out;
