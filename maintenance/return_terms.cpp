@@ -37,7 +37,7 @@ QStringList MoveReturnsOntoAReturnTerm(const QString &dataFolder) {
     if (!type || *type == QLatin1String("G")) return {};
 
     QStringList log;
-    QString target = core::FirstReturnTerm(dataFolder).value_or(QString());
+    QString target = terms.firstReturn().value_or(QString());
     if (target.isEmpty()) {
         target = freeReturnCode(terms);
         // The update holds every table: written by a statement, as its scripts write.

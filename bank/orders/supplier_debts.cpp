@@ -22,6 +22,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace bank {
 
@@ -32,30 +33,6 @@ constexpr qint64 kHighestSupplier = 2147483640;
 
 QString sdTable(const char *name) { return QString::fromLatin1(name); }
 double sdMoney(double v) { return core::RoundToDecimals(2, v); }
-
-// A term: its day count, or none when the term is not a normal one.
-struct DueTerm {
-    bool normal = true;
-    int days = 0;
-};
-
-QHash<QString, DueTerm> readDueTerms(const QString &folder) {
-    // Walked in key order: the first of two codes read as one is the term.
-    QHash<QString, DueTerm> terms;
-    db::Table t(folder, sdTable(ddf::Mter::table_));
-    t.open(db::OpenMode::ReadOnly);
-    for (t.first(); !t.eof(); t.next()) {
-        const QString code =
-            core::PaymentTermTypes::key(t.field(QStringLiteral("Kodas")).asString());
-        if (terms.contains(code)) continue;
-        DueTerm term;
-        term.normal = core::PaymentTermTypes::key(t.field(QStringLiteral("Tipas")).asString()) ==
-                      QLatin1String("N");
-        term.days = int(t.field(QStringLiteral("Dienos")).asInteger());
-        terms.insert(code, term);
-    }
-    return terms;
-}
 
 void splitSupplierRange(const QString &text, qint64 *from, qint64 *to) {
     *from = 0;
@@ -90,7 +67,7 @@ DebtCalculation CalculateDebts(const QString &dataFolder, const DebtQuery &query
     qint64 from = 0, to = 0;
     splitSupplierRange(query.suppliers, &from, &to);
     const QString account = query.account.trimmed();
-    const QHash<QString, DueTerm> terms = readDueTerms(dataFolder);
+    const core::PaymentTermTypes terms(dataFolder);
 
     db::Transaction tx;
     db::Query q(dataFolder);
@@ -133,10 +110,12 @@ DebtCalculation CalculateDebts(const QString &dataFolder, const DebtQuery &query
         }
         if (q.value(6).toLongLong() != 0) continue;
         const QString faktD = q.value(1).toString();
-        const auto term = terms.constFind(core::PaymentTermTypes::key(q.value(5).toString()));
-        if (term != terms.constEnd()) {
-            if (!term->normal) continue;
-            if (term->days != 0 && termDueDate(faktD, term->days) > query.date) continue;
+        // A term not in the dictionary keeps the entry; one not normal drops it.
+        const QString term = q.value(5).toString();
+        if (const std::optional<QString> type = terms.find(term)) {
+            if (*type != QLatin1String("N")) continue;
+            const int days = terms.days(term);
+            if (days != 0 && termDueDate(faktD, days) > query.date) continue;
         }
         const double debt = q.value(3).toDouble() - q.value(4).toDouble();
         if (debt <= 0.001 + 1e-9) continue;  // 0.001 and less, whatever the binary rounding

@@ -25,37 +25,34 @@ QString PaymentTermTypes::key(const QString &text) {
     return out;
 }
 
-namespace {
-
-// Every term's stored code and type in key order, read by one statement (the
-// database update reads them so too, while it holds every table).
-template <typename Each>
-void walkTerms(const QString &dataFolder, Each each) {
+PaymentTermTypes::PaymentTermTypes(const QString &dataFolder) {
+    // A small dictionary, read whole once in key order by one statement (the
+    // database update reads it so too, while it holds every table): the first
+    // of two codes read as one is the term.
     const db::SqlTable m(dataFolder, termsTable(), QStringLiteral("m"));
     db::Query q(dataFolder);
-    q.prepare(QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %4")
+    q.prepare(QStringLiteral("SELECT %1, %2, %3 FROM %4 ORDER BY %5")
                   .arg(m.field(QString::fromLatin1(ddf::Mter::Kodas)), m.field(QString::fromLatin1(ddf::Mter::Tipas)),
-                       m.from(), m.key(QString::fromLatin1(ddf::Mter::Kodas))));
-    for (q.exec(); !q.eof(); q.next())
-        if (!each(q.value(0).toString(), q.value(1).toString())) break;
-}
-
-}  // namespace
-
-PaymentTermTypes::PaymentTermTypes(const QString &dataFolder) {
-    // A small dictionary, read whole once in key order: the first of two
-    // codes read as one is the term.
-    walkTerms(dataFolder, [this](const QString &code, const QString &type) {
+                       m.field(QString::fromLatin1(ddf::Mter::Dienos)), m.from(),
+                       m.key(QString::fromLatin1(ddf::Mter::Kodas))));
+    for (q.exec(); !q.eof(); q.next()) {
+        const QString code = q.value(0).toString();
         const QString k = key(code);
-        if (!types_.contains(k)) types_.insert(k, key(type));
-        return true;
-    });
+        if (terms_.contains(k)) continue;
+        const Term &t = *terms_.insert(k, Term{key(q.value(1).toString()), int(q.value(2).toLongLong())});
+        if (!firstReturn_ && t.type == QLatin1String("G")) firstReturn_ = code.trimmed();
+    }
 }
 
 std::optional<QString> PaymentTermTypes::find(const QString &term) const {
-    const auto it = types_.constFind(key(term));
-    if (it == types_.cend()) return std::nullopt;
-    return it.value();
+    const auto it = terms_.constFind(key(term));
+    if (it == terms_.cend()) return std::nullopt;
+    return it->type;
+}
+
+int PaymentTermTypes::days(const QString &term) const {
+    const auto it = terms_.constFind(key(term));
+    return it == terms_.cend() ? 0 : it->days;
 }
 
 bool FindPaymentTerm(db::Table &terms, const QString &code) {
@@ -67,26 +64,15 @@ bool FindPaymentTerm(db::Table &terms, const QString &code) {
     return false;
 }
 
-std::optional<QString> FirstReturnTerm(const QString &dataFolder) {
-    // The first return code whose reading no earlier code of another type takes.
-    std::optional<QString> found;
-    QHash<QString, bool> seen;
-    walkTerms(dataFolder, [&](const QString &code, const QString &type) {
-        const QString k = PaymentTermTypes::key(code);
-        if (seen.contains(k)) return true;
-        seen.insert(k, true);
-        if (PaymentTermTypes::key(type) == QLatin1String("G")) found = code.trimmed();
-        return !found;
-    });
-    return found;
-}
+std::optional<QString> FirstReturnTerm(const QString &dataFolder) { return PaymentTermTypes(dataFolder).firstReturn(); }
 
 std::optional<ReturnTerm> ReturnTermForSave(const QString &dataFolder) {
-    if (const std::optional<QString> code = FirstReturnTerm(dataFolder)) return ReturnTerm{*code, false};
+    const PaymentTermTypes terms(dataFolder);
+    if (terms.firstReturn()) return ReturnTerm{*terms.firstReturn(), false};
     const QString code = QStringLiteral("G");
     // A term read as "G" of another type ("g" of type "K" too): the return
     // stored under "G" would be read as that term.
-    if (PaymentTermTypes(dataFolder).find(code)) return std::nullopt;
+    if (terms.find(code)) return std::nullopt;
     db::Table t(dataFolder, termsTable());
     t.open();
     db::EditGuard row(t, db::EditGuard::Start::Insert);

@@ -38,17 +38,28 @@ public:
     QString of(const QVariant &term) const { return term.isNull() ? QString() : of(term.toString()); }
     // A return term ("G"): a purchase document on it is a return to the supplier.
     bool isReturn(const QString &term) const { return of(term) == QLatin1String("G"); }
+    bool isReturn(const QVariant &term) const { return of(term) == QLatin1String("G"); }
+    // The term's days (Dienos); 0 for no term or one not in the dictionary.
+    int days(const QString &term) const;
+    // The return term: the stored code (trimmed) of the first code in key
+    // order whose reading no earlier code of another type takes; nothing
+    // when there is none.
+    const std::optional<QString> &firstReturn() const { return firstReturn_; }
 
 private:
-    QHash<QString, QString> types_;
+    struct Term {
+        QString type;
+        int days = 0;
+    };
+    QHash<QString, Term> terms_;
+    std::optional<QString> firstReturn_;
 };
 
 // Puts a cursor of Mter.db on the term the rule reads `code` as (the first
 // stored code in key order that reads so); false when there is none.
 bool FindPaymentTerm(db::Table &terms, const QString &code);
 
-// The return term of the dictionary: the code of the first term of type "G"
-// in key order (trimmed); nothing when there is none.
+// The return term of the dictionary (PaymentTermTypes::firstReturn).
 std::optional<QString> FirstReturnTerm(const QString &dataFolder);
 
 // The term a return is stored under, read inside the save's write so that
@@ -68,6 +79,9 @@ std::optional<ReturnTerm> ReturnTermForSave(const QString &dataFolder);
 // Tipas as the rule reads them and Pavad, Dienos, Bsask as stored. Join it
 // on alias.Kodas = TermCodeSql(the document's term column). The folder must
 // be in use (a Query on it exists).
+// The planner costs each look-up of this subquery as several rows: a statement
+// that finds its rows by a date index and orders by another key may walk that
+// key's index instead (keep the date's: ORDER BY +column, or join the terms last).
 QString PaymentTermsSql(const QString &dataFolder, const QString &alias);
 // A document's term column as the rule reads codes: upper(trim(column)).
 QString TermCodeSql(const QString &column);

@@ -27,15 +27,12 @@ double roundTo2(double v) { return core::RoundToDecimals(2, v); }
 class DateSql {
 public:
     explicit DateSql(const QString &folder) : folder_(folder), q_(folder) {}
-    void table(const char *alias, const char *table) {
+    void table(const char *alias, const char *table, bool terms = false) {
         tables_.emplace(QString::fromLatin1(alias),
-                        db::SqlTable(folder_, QString::fromLatin1(table), QString::fromLatin1(alias)));
+                        Entry{db::SqlTable(folder_, QString::fromLatin1(table), QString::fromLatin1(alias)), terms});
     }
     // The payment terms as their one rule reads them, joined by their code.
-    void terms(const char *alias) {
-        table(alias, ddf::Mter::table_);
-        terms_ << QString::fromLatin1(alias);
-    }
+    void terms(const char *alias) { table(alias, ddf::Mter::table_, true); }
     db::Query &run(QString sql, const QVariantMap &binds) {
         static const QRegularExpression token(
             QStringLiteral("\\{(\\w+)(?:([.?])(\\w+)(?:(=|<=)(:\\w+|\\w+\\.\\w+))?)?\\}"));
@@ -44,15 +41,14 @@ public:
         for (auto it = token.globalMatch(sql); it.hasNext();) {
             const QRegularExpressionMatch m = it.next();
             out += sql.mid(last, m.capturedStart() - last);
-            const db::SqlTable &t = tables_.at(m.captured(1));
-            const bool terms = terms_.contains(m.captured(1));
+            const Entry &e = tables_.at(m.captured(1));
+            const db::SqlTable &t = e.table;
             if (m.captured(2).isEmpty())
-                out += terms ? core::PaymentTermsSql(folder_, t.alias()) : t.from();
+                out += e.terms ? core::PaymentTermsSql(folder_, t.alias()) : t.from();
             else if (m.captured(2) == QLatin1String("."))
                 out += t.field(m.captured(3));
-            else if (terms)
-                out += t.field(m.captured(3)) + QStringLiteral(" = ") +
-                       core::TermCodeSql(valueOf(m.captured(5)));
+            else if (e.terms)
+                out += core::PaymentTermOn(t.alias(), valueOf(m.captured(5)));
             else
                 out += t.where(m.captured(3), m.captured(4), valueOf(m.captured(5)));
             last = m.capturedEnd();
@@ -69,12 +65,15 @@ private:
     QString valueOf(const QString &v) const {
         if (v.startsWith(QLatin1Char(':'))) return v;
         const qsizetype dot = v.indexOf(QLatin1Char('.'));
-        return tables_.at(v.left(dot)).field(v.mid(dot + 1));
+        return tables_.at(v.left(dot)).table.field(v.mid(dot + 1));
     }
+    struct Entry {
+        db::SqlTable table;
+        bool terms = false;  // read through PaymentTermsSql, joined by PaymentTermOn
+    };
     QString folder_;
     db::Query q_;
-    std::map<QString, db::SqlTable> tables_;
-    QStringList terms_;
+    std::map<QString, Entry> tables_;
 };
 
 struct Taken {

@@ -18,6 +18,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
+#include <optional>
 
 namespace debts {
 
@@ -69,6 +72,9 @@ const DocumentKind &kindOf(int tipas) {
     };
     return kinds[std::clamp(tipas, 1, 4) - 1];
 }
+
+// A covered line's amount in the document's currency at the act date's rate.
+double coveredCurrency(const ActLine &l, double rate) { return actMoney(l.coveredOrZero() / rate); }
 
 // The act's question ended the save with a "Ne".
 struct ActNotSaved {};
@@ -463,7 +469,7 @@ bool SettlementAct::SaveAct(const std::function<void()> &beforeCommit,
             for (ActLine &l : lines)
                 if (l.hasCovered()) {
                     const double rate = CurrencyRate(l);
-                    if (rate != 0) l.VApmSuma = actMoney(l.coveredOrZero() / rate);
+                    if (rate != 0) l.VApmSuma = coveredCurrency(l, rate);
                 }
         documents::DocumentSave save{QString()};
         if (const std::optional<documents::UnknownCode> gone = codes.firstGoneInWrite(dataFolder_)) {
@@ -588,23 +594,33 @@ void SettlementAct::WriteActTables() {
 QList<std::pair<documents::Spending, double>> SettlementAct::SpentDocuments() const {
     // The act covers purchases and advance payments and receipts by Suma -
     // ASuma, sales by the sales rule (a return term gives back its paid part).
-    const core::PaymentTermTypes terms(dataFolder_);
+    // One cursor per document kind and the terms read once, only for a sale.
+    std::map<const char *, std::unique_ptr<db::Table>> tables;
+    std::optional<core::PaymentTermTypes> terms;
     QList<std::pair<documents::Spending, double>> out;
     for (const ActLine &l : lines) {
         if (!l.hasCovered()) continue;
         const double rate = CurrencyRate(l);
         if (rate == 0) continue;  // the write refuses it
         const DocumentKind &k = kindOf(l.Tipas);
-        db::Table d(dataFolder_, tableText(k.table));
-        d.open(db::OpenMode::ReadOnly);
+        std::unique_ptr<db::Table> &table = tables[k.table];
+        if (!table) {
+            table = std::make_unique<db::Table>(dataFolder_, tableText(k.table));
+            table->open(db::OpenMode::ReadOnly);
+        }
+        db::Table &d = *table;
         if (!d.findKey({l.SaskNr})) continue;  // the write says it is missing
         const double sum = d.field(QStringLiteral("Suma")).asFloat();
         const double paid = d.field(QStringLiteral("ASuma")).asFloat();
-        const bool returned = l.Tipas == 2 && terms.isReturn(d.field(tableText(ddf::pard1::MTerm)).asString());
-        const double open = l.Tipas == 2 ? documents::salesDocumentOpen(sum, paid, returned) : sum - paid;
+        double open = sum - paid;
+        if (l.Tipas == 2) {
+            if (!terms) terms.emplace(dataFolder_);
+            const bool returned = terms->isReturn(d.field(tableText(ddf::pard1::MTerm)).asString());
+            open = documents::salesDocumentOpen(sum, paid, returned);
+        }
         // What the write adds to the document's paid amount (a confirmed
         // act's covered currency amounts at the act date's rate).
-        const double taking = actMoney(l.rate() * actMoney(l.coveredOrZero() / rate));
+        const double taking = actMoney(l.rate() * coveredCurrency(l, rate));
         const bool advance = l.Tipas == 3 || l.Tipas == 4;
         const bool credit = advance || l.open() < 0;
         // Covering less than nothing of a debt spends nothing.
@@ -625,7 +641,7 @@ void SettlementAct::ApplyCoveredAmounts() {
             throw ActError(QStringLiteral("Puslapyje \"Valiutų kursai\" nurodykite valiutos ") + currencySign(l.VKodas) +
                            QStringLiteral(" kursą."));
         // As written to the act's line: what the undo takes back.
-        const double x = l.VApmSuma.value_or(actMoney(l.coveredOrZero() / rate));
+        const double x = l.VApmSuma.value_or(coveredCurrency(l, rate));
         const DocumentKind &k = kindOf(l.Tipas);
         db::Table d(dataFolder_, tableText(k.table));
         d.open();

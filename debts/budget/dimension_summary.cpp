@@ -88,7 +88,6 @@ QString dimensionConditions(const DimensionFilters &f, const QString &client, co
 }
 
 QString dimensionStatement(const QString &d, const DimensionFilters &f, DimensionPass pass) {
-    const QString k = QStringLiteral("Kodas");
     if (pass == DsPurchases) {
         const db::SqlTable h(d, dsName(ddf::pirknyg1::table_), QStringLiteral("h"));
         const db::SqlTable l(d, dsName(ddf::pirknyg2::table_), QStringLiteral("l"));
@@ -105,8 +104,7 @@ QString dimensionStatement(const QString &d, const DimensionFilters &f, Dimensio
             .arg(l.field(QStringLiteral("Otipas")), h.field(QStringLiteral("PVMSu")),
                  h.field(QStringLiteral("IsKur")), h.field(QStringLiteral("BSask")),
                  h.field(QStringLiteral("RPoz")), h.from(), core::PaymentTermsSql(d, m.alias()),
-                 m.field(k) + QStringLiteral(" = ") +
-                     core::TermCodeSql(h.field(QStringLiteral("MTerm"))),
+                 core::PaymentTermOn(m.alias(), h.field(QStringLiteral("MTerm"))),
                  l.from())
             .arg(l.where(QStringLiteral("Faktnr"), QStringLiteral("="),
                          h.field(QStringLiteral("FaktNr"))),
@@ -138,8 +136,7 @@ QString dimensionStatement(const QString &d, const DimensionFilters &f, Dimensio
             .arg(l.field(QStringLiteral("Otipas")), l.field(QStringLiteral("Sapoz")),
                  h.field(QStringLiteral("BSask")), h.field(QStringLiteral("RPoz")), h.from(),
                  core::PaymentTermsSql(d, m.alias()),
-                 m.field(k) + QStringLiteral(" = ") +
-                     core::TermCodeSql(h.field(QStringLiteral("MTerm"))),
+                 core::PaymentTermOn(m.alias(), h.field(QStringLiteral("MTerm"))),
                  l.from(),
                  l.where(QStringLiteral("FaktNr"), QStringLiteral("="),
                          h.field(QStringLiteral("FaktNr"))))

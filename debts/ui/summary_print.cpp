@@ -2,15 +2,10 @@
 
 #include "core/clock.h"
 #include "core/dates.h"
-#include "core/pdf_output.h"
 #include "core/session_state.h"
 #include "core/text_helpers.h"
-#include "core/ui/printer_setup.h"
 #include "core/ui/text_list_printer.h"
 #include "debts/summary/debt_summary.h"
-
-#include <QDir>
-#include <QPrinter>
 
 namespace debts {
 
@@ -98,18 +93,8 @@ int printSummary(core::TextListPrinter &p, const DebtSummary &s, int fromRow, co
 }
 
 core::PageDescription PrintSummary(const DebtSummary &s, int fromRow, const QString &caption, const QString &pdfPath) {
-    core::PrintJob job(pdfPath, [](const QString &folder) {
-        return QDir(folder).filePath(QStringLiteral("Rozarera") + core::TimeTag() + QStringLiteral(".pdf"));
-    });
-    if (!job.start()) return core::PageDescription();
-    core::PageDescription description;
-    {
-        core::TextListPrinter p(job.printer());
-        printSummary(p, s, fromRow, caption);
-        description = p.description();
-    }
-    job.finish();
-    return description;
+    return core::PrintTextOutput(QStringLiteral("Rozarera"), pdfPath,
+                                 [&](core::TextListPrinter &p) { printSummary(p, s, fromRow, caption); });
 }
 
 }  // namespace debts

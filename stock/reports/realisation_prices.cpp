@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace stock {
@@ -185,18 +186,6 @@ QString RealisationPrices::statement(bool ordered) const {
 
 namespace {
 
-// A value read as "G" (a return's payment term kind).
-bool rpIsG(const db::Query &q, int column) {
-    switch (q.kind(column)) {
-    case db::Query::Kind::Text:
-        return q.utf8(column) == QByteArrayView("G");
-    case db::Query::Kind::Blob:
-        return q.value(column).toString() == QStringLiteral("G");
-    default:
-        return false;
-    }
-}
-
 // A line's payment term kind (a return: "G"), its VAT code's rate included
 // in the amount and its goods item's row, each joined once a value.
 class RpJoins {
@@ -205,17 +194,8 @@ public:
 
     bool isReturn(const db::Query &q) {
         return returns_.of(q, RpTerm, [&] {
-            return rpIsG(lookup(terms_, q.integer(RpHeadRow), [&] {
-                             const db::SqlTable h(folder_, rpL(ddf::pard1::table_), QStringLiteral("h"));
-                             const db::SqlTable m(folder_, rpL(ddf::Mter::table_), QStringLiteral("m"));
-                             return QStringLiteral(
-                                        "SELECT m.Tipas FROM %1 LEFT JOIN %2 ON %3 WHERE %4 = :r")
-                                 .arg(h.from(), core::PaymentTermsSql(folder_, m.alias()),
-                                      core::PaymentTermOn(m.alias(),
-                                                          h.field(rpL(ddf::pard1::MTerm))),
-                                      h.addedOrder());
-                         }),
-                         0);
+            if (!terms_) terms_.emplace(folder_);
+            return terms_->isReturn(q.value(RpTerm));
         });
     }
     bool included(const db::Query &q) {
@@ -255,7 +235,8 @@ private:
     QString folder_;
     JoinedOnce<bool> returns_, included_;
     JoinedOnce<std::optional<qint64>> goods_;
-    std::unique_ptr<db::Query> terms_, rates_, goodsRows_;
+    std::optional<core::PaymentTermTypes> terms_;
+    std::unique_ptr<db::Query> rates_, goodsRows_;
 };
 
 // AddSalesLine: a return (payment term "G") counts negatively; a code with

@@ -118,7 +118,7 @@ TEST_F(SupplierPaymentsTest, DebtsOfTheEntriesDueByTheDate) {
     // 300 days from 2023.10.01 is 2024.07.27: not yet due (a byte would wrap it to 44 days).
     entry(19, 503, "2023.10.01", 55.00, {{"MTerm", "N300"}});
     entry(20, 504, "2024.05.01", 999.00);                       // not in debt summaries
-    testsupport::QueryPlanCheck plans(dataFolder());
+    testsupport::QueryPlanCheck plans(dataFolder(), {"Mter"});  // the terms read whole
     EXPECT_EQ(calculate().rows, 3);
     EXPECT_THAT(plans.violations(), testing::IsEmpty());
     EXPECT_EQ(debts(), (QStringList{"501 4430 500.00 0.00", "501 4431 50.00 0.00", "503 4430 40.00 0.00"}));
