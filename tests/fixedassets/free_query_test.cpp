@@ -488,11 +488,15 @@ TEST_F(FreeQueryTest, ARunawayStatementStopsAtItsLimits) {
 }
 
 // A progress whose "Nutraukti" is pressed a second after it is made.
+// Counted from the statement's first look at it, so that the second has
+// passed on the statement's own clock too.
 class CancelAfterASecond : public core::WorkProgress {
 public:
-    CancelAfterASecond() { clock_.start(); }
     void step(qint64) override {}
-    bool cancelRequested() override { return clock_.elapsed() >= 1000; }
+    bool cancelRequested() override {
+        if (!clock_.isValid()) clock_.start();
+        return clock_.elapsed() >= 1000;
+    }
 
 private:
     QElapsedTimer clock_;

@@ -65,11 +65,14 @@ TEST_F(NewCompanyDefaults, TheFirstWindowsTakeTheirOwnDefaults) {
         proposed = dialog->Edit2->text();
         QTest::mouseClick(dialog->btnTaip, Qt::LeftButton);
     });
+    // The dialog is this test's to answer, not the watch's to close.
+    watch_->stop();
     answer.start(10);
     programwindow::clickMenuItem(*main_, programwindow::moduleItem(*main_, core::Module::FixedAssets,
                                                                    core::ModuleTop::Ataskaitos,
                                                                    QStringLiteral("&1. Balansinės sąskaitos")));
     answer.stop();
+    watch_->start(50);
     EXPECT_EQ(proposed, "2024.01.01-2024.03.05");
     EXPECT_TRUE(prompter_.texts().isEmpty()) << prompter_.texts().join('|').toStdString();
     QWidget *listing = active();
